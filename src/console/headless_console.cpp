@@ -1,0 +1,62 @@
+#include "console/headless_console.h"
+
+#include <algorithm>
+
+#include "console/text.h"
+
+namespace snail {
+
+HeadlessConsole::HeadlessConsole(std::string commandTail) : ConsoleBase(std::move(commandTail)) {}
+
+void HeadlessConsole::Type(std::initializer_list<std::string_view> keyTexts, std::size_t atRead) {
+  for (std::string_view key : keyTexts) script_.push_back({std::string(key), atRead});
+}
+
+void HeadlessConsole::TypeLine(std::string_view line, std::size_t atRead) {
+  for (char32_t c : DecodeUtf8(line)) script_.push_back({EncodeUtf8(c), atRead});
+  script_.push_back({"\r", atRead});
+}
+
+void HeadlessConsole::ScriptRandom(std::initializer_list<double> numbers) {
+  randoms_.insert(randoms_.end(), numbers.begin(), numbers.end());
+}
+
+void HeadlessConsole::ScriptRandom(const std::vector<double>& numbers) {
+  randoms_.insert(randoms_.end(), numbers.begin(), numbers.end());
+}
+
+void HeadlessConsole::Poll() {
+  while (!script_.empty() && script_.front().atRead <= keyReads_) {
+    Enqueue(std::move(script_.front().key));
+    script_.pop_front();
+    lastInput_ = now_;
+  }
+}
+
+std::string HeadlessConsole::ReadKey() {
+  ++keyReads_;
+  return ConsoleBase::ReadKey();
+}
+
+void HeadlessConsole::WaitForInput(MonotonicTime deadline) {
+  Poll();
+  if (KeyPending()) return;
+  now_ = std::max(now_, deadline);
+  if (script_.empty() && now_ - lastInput_ > idleLimit_) throw ScriptExhausted{};
+}
+
+void HeadlessConsole::Pause(double seconds) {
+  pauses_.push_back(seconds);
+  ConsoleBase::Pause(seconds);
+}
+
+double HeadlessConsole::Random() {
+  ++randomDraws_;
+  if (randoms_.empty()) return ConsoleBase::Random();
+  const double r = randoms_.front();
+  randoms_.pop_front();
+  return r;
+}
+
+
+}  // namespace snail

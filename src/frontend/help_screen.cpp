@@ -1,0 +1,7 @@
+#include "frontend/help_screen.h"
+
+namespace snail {
+
+void ShowHelp(Game&) {}
+
+}  // namespace snail

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/game.h"
+
+namespace snail {
+
+// The list of keys, until Space.
+void ShowHelp(Game& game);
+
+}  // namespace snail

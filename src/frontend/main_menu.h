@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/game.h"
+
+namespace snail {
+
+// The home screen: title, five items and their keys, for the rest of the run.
+[[noreturn]] void RunMainMenu(Game& game);
+
+}  // namespace snail

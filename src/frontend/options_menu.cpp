@@ -1,0 +1,7 @@
+#include "frontend/options_menu.h"
+
+namespace snail {
+
+void RunOptionsMenu(Game&) {}
+
+}  // namespace snail

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/game.h"
+
+namespace snail {
+
+// One remark about the race, centred on the commentary row over the last one.
+void Commentate(Game& game);
+
+}  // namespace snail

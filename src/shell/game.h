@@ -1,0 +1,19 @@
+// What every screen procedure is handed: the console and the shared records.
+#pragma once
+
+#include "console/console.h"
+#include "race/race.h"
+#include "shell/settings.h"
+
+namespace snail {
+
+struct Game {
+  explicit Game(Console& console) : console(console) {}
+
+  Console& console;
+  Settings settings;
+  PlayerNames playerName;
+  Race race;
+};
+
+}  // namespace snail

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/game.h"
+
+namespace snail {
+
+// Writes the farewell on row 23 of whatever screen stands and ends the program.
+[[noreturn]] void SayGoodbye(Game& game);
+
+}  // namespace snail

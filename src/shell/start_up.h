@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/game.h"
+
+namespace snail {
+
+// The defaults, text mode, the random seed and the secret switch; then the
+// main menu for the rest of the run. Leaves only through ProgramEnd.
+[[noreturn]] void StartUp(Game& game);
+
+// Whether the command tail turns secret mode on: the switch, whole, in any case.
+bool IsSecretSwitch(const std::string& commandTail);
+
+}  // namespace snail
