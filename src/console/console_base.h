@@ -40,9 +40,9 @@ class ConsoleBase : public Console {
   std::string NumberText(double x) override { return FormatNumber(x); }
 
   const Screen& screen() const { return screen_; }
+  Screen& screen() { return screen_; }
 
  protected:
-  Screen& screen() { return screen_; }
   void Enqueue(std::string key) { keys_.push_back(std::move(key)); }
   bool KeyPending() const { return !keys_.empty(); }
 

@@ -52,7 +52,7 @@ void HeadlessConsole::Pause(double seconds) {
 
 double HeadlessConsole::Random() {
   ++randomDraws_;
-  if (randoms_.empty()) return ConsoleBase::Random();
+  if (randoms_.empty()) return defaultRandom_ ? *defaultRandom_ : ConsoleBase::Random();
   const double r = randoms_.front();
   randoms_.pop_front();
   return r;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +36,15 @@ class HeadlessConsole : public ConsoleBase {
   // Random() returns these first, then the seeded generator's numbers.
   void ScriptRandom(std::initializer_list<double> numbers);
   void ScriptRandom(const std::vector<double>& numbers);
+  // Once the scripted numbers are used up, Random() returns this one.
+  void SetDefaultRandom(double number) { defaultRandom_ = number; }
   void SetIdleLimit(std::chrono::seconds limit) { idleLimit_ = limit; }
   void SetSecondsSinceMidnight(double seconds) { secondsSinceMidnight_ = seconds; }
 
   const std::vector<ToneRecord>& tones() const { return tones_; }
   std::size_t keyReads() const { return keyReads_; }
   std::size_t randomDraws() const { return randomDraws_; }
+  int clears() const { return clears_; }
   bool textMode() const { return textMode_; }
   bool ended() const { return ended_; }
   std::chrono::nanoseconds elapsed() const { return now_ - MonotonicTime{}; }
@@ -49,6 +53,10 @@ class HeadlessConsole : public ConsoleBase {
 
   std::string ReadKey() override;
   void SetTextMode() override { textMode_ = true; }
+  void ClearScreen() override {
+    ++clears_;
+    ConsoleBase::ClearScreen();
+  }
   void Tone(double frequency, double ticks) override { tones_.push_back({frequency, ticks}); }
   void Pause(double seconds) override;
   double Random() override;
@@ -72,6 +80,8 @@ class HeadlessConsole : public ConsoleBase {
   std::vector<double> pauses_;
   std::size_t keyReads_ = 0;
   std::size_t randomDraws_ = 0;
+  std::optional<double> defaultRandom_;
+  int clears_ = 0;
   MonotonicTime now_{};
   MonotonicTime lastInput_{};
   std::chrono::seconds idleLimit_{120};

@@ -1,0 +1,48 @@
+// A game on the headless console, with the helpers the behaviour tests share.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/headless_console.h"
+#include "console/text.h"
+#include "shell/game.h"
+
+namespace snail {
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() {
+    game.playerName = {"Rubo", "Pelko"};
+    // Unless a test scripts its numbers: no computer taps, no moves below
+    // full pressure, and the first remark no earlier than pass 19990.
+    console.SetDefaultRandom(0.999);
+  }
+
+  // The characters of columns first to last of a row.
+  std::string Cells(int row, int first, int last) const {
+    const std::u32string text = DecodeUtf8(console.screen().Row(row));
+    return EncodeUtf8(text.substr(static_cast<std::size_t>(first - 1),
+                                  static_cast<std::size_t>(last - first + 1)));
+  }
+  int ColorAt(int row, int column) const { return console.screen().At(row, column).color; }
+  std::string Row(int row) const { return console.screen().Row(row); }
+  static std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+  // Runs the procedure; true when it ended the program.
+  static bool EndsProgram(const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  HeadlessConsole console;
+  Game game{console};
+};
+
+}  // namespace snail

@@ -1,0 +1,114 @@
+#include "frontend/main_menu.h"
+
+#include "console/keys.h"
+#include "game_fixture.h"
+
+namespace snail {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kUp(keys::kUp), kDown(keys::kDown), kLeft(keys::kLeft), kRight(keys::kRight);
+const std::string kEnter(keys::kEnter), kEsc(keys::kEscape);
+
+class MainMenuTest : public GameTest {
+ protected:
+  // Runs the menu on the keys, then QUIT; the menu only ever leaves that way.
+  void Run(std::initializer_list<std::string_view> keys) {
+    console.Type(keys);
+    console.Type({"q"});
+    EXPECT_TRUE(EndsProgram([&] { RunMainMenu(game); }));
+  }
+  // The row the pointer stands on, 0 when there is none.
+  int PointerRow() const {
+    int found = 0;
+    for (int row : {15, 17, 18, 19, 21})
+      if (Cells(row, 32, 34) == "_@/") found = row;
+    return found;
+  }
+};
+
+TEST_F(MainMenuTest, ShowsFiveItemsWithHotkeysInCyanAndThePointerOnStart) {
+  Run({});
+  EXPECT_EQ(Row(15), Blanks(31) + "_@/ START!" + Blanks(39));
+  EXPECT_EQ(Row(16), Blanks(80));
+  EXPECT_EQ(Row(17), Blanks(35) + "PLAYERS: 1" + Blanks(35));
+  EXPECT_EQ(Row(18), Blanks(35) + "OPTIONS" + Blanks(38));
+  EXPECT_EQ(Row(19), Blanks(35) + "HELP" + Blanks(41));
+  EXPECT_EQ(Row(20), Blanks(80));
+  EXPECT_EQ(Row(21), Blanks(35) + "QUIT" + Blanks(41));
+  for (int row : {15, 17, 18, 19, 21}) {
+    EXPECT_EQ(ColorAt(row, 36), kCyan) << "hotkey of row " << row;
+    EXPECT_EQ(ColorAt(row, 37), kYellow) << "label of row " << row;
+  }
+  EXPECT_EQ(ColorAt(15, 32), kCyan);
+  EXPECT_EQ(ColorAt(15, 33), kYellow);
+  EXPECT_EQ(Row(23), "Thanks for playing! Why not see if you can activate SECRET mode?" + Blanks(16))
+      << "the farewell under the menu";
+}
+
+struct MenuCase {
+  const char* what;
+  std::vector<std::string> keys;
+  int pointerRow;
+  float playerCount;
+};
+
+class MenuKeyTest : public MainMenuTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuKeyTest, MovesThePointerAndTogglesPlayers) {
+  const MenuCase& c = GetParam();
+  for (const std::string& key : c.keys) console.Type({key});
+  Run({});
+  EXPECT_EQ(PointerRow(), c.pointerRow) << c.what;
+  EXPECT_EQ(game.settings.playerCount, c.playerCount) << c.what;
+  EXPECT_EQ(Cells(17, 37, 45), c.playerCount == 2 ? "LAYERS: 2" : "LAYERS: 1") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyTable, MenuKeyTest,
+    ::testing::Values(
+        MenuCase{"Up from START! wraps to QUIT", {kUp}, 21, 1},
+        MenuCase{"Down from QUIT wraps to START!", {kUp, kDown}, 15, 1},
+        MenuCase{"Down, Down", {kDown, kDown}, 18, 1},
+        MenuCase{"Up is upper-cased in both characters", {"\0h"s}, 21, 1},
+        MenuCase{"Down lower-case", {"\0p"s, "\0p"s, "\0p"s}, 19, 1},
+        MenuCase{"Left off PLAYERS does nothing", {kLeft, kDown, kDown, kLeft}, 18, 1},
+        MenuCase{"Left on PLAYERS toggles", {kDown, kLeft}, 17, 2},
+        MenuCase{"Right on PLAYERS toggles", {kDown, kRight}, 17, 2},
+        MenuCase{"Enter on PLAYERS toggles", {kDown, kEnter}, 17, 2},
+        MenuCase{"two toggles give 1 again", {kDown, kEnter, kLeft}, 17, 1},
+        MenuCase{"hotkey P from anywhere", {kUp, "p"}, 17, 2},
+        MenuCase{"hotkey H opens help, pointer stays on HELP", {"h"}, 19, 1},
+        MenuCase{"hotkey O opens options, pointer on OPTIONS", {"O"}, 18, 1},
+        MenuCase{"Enter on OPTIONS", {kDown, kDown, kEnter}, 18, 1},
+        MenuCase{"a race and back: pointer on START!", {kDown, "s", "d", " "}, 15, 1},
+        MenuCase{"Space, Escape, others do nothing", {kDown, " ", kEsc, "x", "\0G"s}, 17, 1}));
+
+TEST_F(MainMenuTest, CursorMovesRedrawOnlyTheItems) {
+  Run({kDown, kDown, kUp});
+  EXPECT_EQ(console.clears(), 1) << "the title is drawn once, at entry";
+  Run({});  // a fresh menu: QUIT leaves at once
+}
+
+TEST_F(MainMenuTest, ToggleRedrawsTheWholeScreen) {
+  Run({"p"});
+  EXPECT_EQ(console.clears(), 2);
+}
+
+TEST_F(MainMenuTest, KeysPendingAfterARaceReachTheMenu) {
+  // "d" draws, "z" closes the outcome, "p" then toggles players in the menu.
+  Run({"s", "d", "z", "p"});
+  EXPECT_EQ(game.settings.playerCount, 2);
+  EXPECT_EQ(PointerRow(), 17);
+}
+
+TEST_F(MainMenuTest, EscapeClosingARaceEndsTheProgram) {
+  console.Type({"s", "d", kEsc});
+  EXPECT_TRUE(EndsProgram([&] { RunMainMenu(game); }));
+  EXPECT_EQ(Cells(10, 38, 42), "Draw!") << "the race screen stays under the farewell";
+  EXPECT_EQ(Cells(23, 1, 19), "Thanks for playing!");
+}
+
+}  // namespace
+}  // namespace snail
