@@ -43,7 +43,8 @@ TEST_F(MainMenuTest, ShowsFiveItemsWithHotkeysInCyanAndThePointerOnStart) {
   }
   EXPECT_EQ(ColorAt(15, 32), kCyan);
   EXPECT_EQ(ColorAt(15, 33), kYellow);
-  EXPECT_EQ(Row(23), "Thanks for playing! Why not see if you can activate SECRET mode?" + Blanks(16))
+  EXPECT_EQ(Row(23),
+            "Thanks for playing! Why not see if you can activate SECRET mode?" + Blanks(16))
       << "the farewell under the menu";
 }
 

@@ -19,7 +19,7 @@ class OutcomeTest : public GameTest {
 
 struct WinnerCase {
   const char* name;
-  int first, last;           // columns of the message on row 10
+  int first, last;            // columns of the message on row 10
   int leftRacer, rightRacer;  // first columns of the two racers
 };
 

@@ -1,9 +1,8 @@
-#include "race/run_race.h"
-
 #include <vector>
 
 #include "console/keys.h"
 #include "game_fixture.h"
+#include "race/run_race.h"
 
 namespace snail {
 namespace {
@@ -238,7 +237,8 @@ TEST_F(RaceTest, EscapeClosingTheOutcomeSaysGoodbyeUnderTheRace) {
   EXPECT_TRUE(Race());
   EXPECT_TRUE(console.ended());
   EXPECT_EQ(Cells(10, 38, 42), "Draw!");
-  EXPECT_EQ(Row(23), "Thanks for playing! Why not see if you can activate SECRET mode?" + Blanks(16));
+  EXPECT_EQ(Row(23),
+            "Thanks for playing! Why not see if you can activate SECRET mode?" + Blanks(16));
   EXPECT_EQ(ColorAt(23, 1), kBrightWhite);
 }
 
@@ -257,8 +257,7 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   later.SetDefaultRandom(0.0);
   later.Type({kEsc}, 10001);
   RunRace(g);
-  EXPECT_EQ(later.screen().Row(18),
-            Blanks(25) + "It's neck-and-neck right now!" + Blanks(26));
+  EXPECT_EQ(later.screen().Row(18), Blanks(25) + "It's neck-and-neck right now!" + Blanks(26));
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ namespace {
 struct RacerCase {
   int secretMode;
   double position;
-  int firstCell;        // where the three cells begin
-  const char* cells;    // as they read on the screen
+  int firstCell;      // where the three cells begin
+  const char* cells;  // as they read on the screen
   int colors[3];
-  int blankedFirst;     // columns blanked behind the racer, 0 for none
+  int blankedFirst;  // columns blanked behind the racer, 0 for none
   int blankedLast;
 };
 
@@ -37,15 +37,14 @@ TEST_P(DrawRacerTest, DrawsThreeCellsAndBlanksBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothModes, DrawRacerTest,
-    ::testing::Values(
-        RacerCase{0, 1, 1, "_@/", {kCyan, kYellow, kCyan}, 0, 0},
-        RacerCase{0, 78, 78, "_@/", {kCyan, kYellow, kCyan}, 77, 77},
-        RacerCase{0, -40, 40, "\\@_", {kCyan, kYellow, kCyan}, 39, 39},
-        RacerCase{0, 32, 32, "_@/", {kCyan, kYellow, kCyan}, 31, 31},
-        RacerCase{1, 8, 8, "nne", {kGreen, kGreen, kLightGreen}, 0, 0},
-        RacerCase{1, 9, 9, "nne", {kGreen, kGreen, kLightGreen}, 1, 2},
-        RacerCase{1, 32, 32, "nne", {kGreen, kGreen, kLightGreen}, 24, 25},
-        RacerCase{1, -40, 40, "enn", {kLightGreen, kGreen, kGreen}, 0, 0}));
+    ::testing::Values(RacerCase{0, 1, 1, "_@/", {kCyan, kYellow, kCyan}, 0, 0},
+                      RacerCase{0, 78, 78, "_@/", {kCyan, kYellow, kCyan}, 77, 77},
+                      RacerCase{0, -40, 40, "\\@_", {kCyan, kYellow, kCyan}, 39, 39},
+                      RacerCase{0, 32, 32, "_@/", {kCyan, kYellow, kCyan}, 31, 31},
+                      RacerCase{1, 8, 8, "nne", {kGreen, kGreen, kLightGreen}, 0, 0},
+                      RacerCase{1, 9, 9, "nne", {kGreen, kGreen, kLightGreen}, 1, 2},
+                      RacerCase{1, 32, 32, "nne", {kGreen, kGreen, kLightGreen}, 24, 25},
+                      RacerCase{1, -40, 40, "enn", {kLightGreen, kGreen, kGreen}, 0, 0}));
 
 TEST_F(GameTest, DrawingARacerAgainInPlaceChangesNothing) {
   for (int mode : {0, 1}) {

@@ -72,9 +72,8 @@ std::string ConsoleBase::ReadLine(std::size_t maxLength) {
 }
 
 void ConsoleBase::Pause(double seconds) {
-  const auto deadline =
-      Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                  std::chrono::duration<double>(seconds));
+  const auto deadline = Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(seconds));
   Poll();
   while (!KeyPending() && Now() < deadline) {
     WaitForInput(deadline);

@@ -58,5 +58,4 @@ double HeadlessConsole::Random() {
   return r;
 }
 
-
 }  // namespace snail

@@ -25,10 +25,10 @@ class Screen {
 
   Screen();
 
-  void Clear();                        // blank cells, cursor to row 1, column 1
-  void SetColor(int color);            // taken modulo 16, as a text-mode screen does
-  void Locate(int row, int column);    // clamped into the screen
-  void Write(std::string_view text);   // PrintInline: the cursor stays after the text
+  void Clear();                           // blank cells, cursor to row 1, column 1
+  void SetColor(int color);               // taken modulo 16, as a text-mode screen does
+  void Locate(int row, int column);       // clamped into the screen
+  void Write(std::string_view text);      // PrintInline: the cursor stays after the text
   void WriteLine(std::string_view text);  // Print: then column 1 of the next row
   void WriteCharacter(char32_t character);
   void Backspace();  // the cursor one cell back, blanking that cell (line editing)

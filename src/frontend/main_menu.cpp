@@ -49,11 +49,20 @@ void TogglePlayers(Settings& settings) { settings.playerCount = 3 - settings.pla
 // The action of an item; all but QUIT come back for a full redraw.
 void Act(Game& game, int item) {
   switch (item) {
-    case kStart: RunRace(game); break;
-    case kPlayers: TogglePlayers(game.settings); break;
-    case kOptions: RunOptionsMenu(game); break;
-    case kHelp: ShowHelp(game); break;
-    default: SayGoodbye(game);
+    case kStart:
+      RunRace(game);
+      break;
+    case kPlayers:
+      TogglePlayers(game.settings);
+      break;
+    case kOptions:
+      RunOptionsMenu(game);
+      break;
+    case kHelp:
+      ShowHelp(game);
+      break;
+    default:
+      SayGoodbye(game);
   }
 }
 

@@ -25,8 +25,7 @@ Candidates CloseRace(const Game& game, const Margins& margins, const std::string
   const bool nearFinish = race.finishColumn - race.racer[kPlayer1].position < margins.far;
   return {"It's neck-and-neck right now!",
           "These two " + creature + "s are almost perfectly matched!",
-          nearFinish ? "I can't bear to watch; it's heading for a tie!"
-                     : "Too close for comfort!"};
+          nearFinish ? "I can't bear to watch; it's heading for a tie!" : "Too close for comfort!"};
 }
 
 Candidates OneAhead(const Game& game, const Margins& margins, const std::string& creature,

@@ -60,7 +60,7 @@ void ShowGaveUp(Game& game, std::string_view name) {
   console.Print(std::string(name) + " Gave Up!");
   // With equal names player 2 is named the winner, whoever gave up.
   ShowWinner(game, name == game.playerName[kPlayer1] ? game.playerName[kPlayer2]
-                                                      : game.playerName[kPlayer1]);
+                                                     : game.playerName[kPlayer1]);
 }
 
 void ShowDraw(Game& game) {

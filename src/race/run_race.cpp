@@ -129,7 +129,7 @@ void RunRace(Game& game) {
   const bool computerDrives = game.settings.playerCount == 1;
   Pacer pacer(console);
 
-  for (std::uint64_t passCount = 0;; ) {
+  for (std::uint64_t passCount = 0;;) {
     pacer.BeforePass();
     // The computer's tap: its chance is aiSmartness in 50000 per pass.
     if (console.Random() * 50000 < game.settings.aiSmartness && computerDrives) {

@@ -9,7 +9,8 @@ namespace snail::rtm {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> ModuleCandidates(const fs::path& programFolder) {
-  return {programFolder / kModuleFileName, programFolder / ".." / "lib" / "snail" / kModuleFileName};
+  return {programFolder / kModuleFileName,
+          programFolder / ".." / "lib" / "snail" / kModuleFileName};
 }
 
 fs::path ProgramFolder() {
@@ -39,7 +40,8 @@ LoadResult LoadRuntime(const std::vector<fs::path>& candidates) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    return {nullptr, prefix + "not a loadable shared object (" + (reason ? reason : "unknown") + ")"};
+    return {nullptr,
+            prefix + "not a loadable shared object (" + (reason ? reason : "unknown") + ")"};
   }
   auto entry = reinterpret_cast<SnailRuntimeEntry>(dlsym(handle, SNAIL_RUNTIME_ENTRY));
   if (entry == nullptr) {

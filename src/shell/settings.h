@@ -8,9 +8,9 @@
 namespace snail {
 
 struct Settings {
-  float gameSpeed = 10;         // whole numbers 1 to 100; a move step every 303 - 3 * speed passes
-  float playerCount = 1;        // 1 (against the computer) or 2
-  float aiSmartness = 40;       // whole numbers 0 to 100: the computer's taps per 50000 passes
+  float gameSpeed = 10;    // whole numbers 1 to 100; a move step every 303 - 3 * speed passes
+  float playerCount = 1;   // 1 (against the computer) or 2
+  float aiSmartness = 40;  // whole numbers 0 to 100: the computer's taps per 50000 passes
   std::int16_t commentatorOn = 1;
   std::int16_t secretMode = 0;  // caterpillars instead of snails; settled at start-up
   std::int16_t firstTitle = 1;  // cleared once the secret title has paused its first time
