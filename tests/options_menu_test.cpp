@@ -73,6 +73,16 @@ TEST_F(OptionsMenuTest, TwoPlayerScreenGreysTheComputersStrength) {
   EXPECT_EQ(PointerRow(), 10);
 }
 
+TEST_F(OptionsMenuTest, SecretModeShowsACaterpillarPointerThatTheListWipes) {
+  game.settings.secretMode = 1;
+  Run({kDown});
+  EXPECT_EQ(Cells(1, 36, 46), "CATERPILLAR");
+  EXPECT_EQ(Cells(11, 32, 36), "nne C");
+  EXPECT_EQ(ColorAt(11, 34), kLightGreen);
+  EXPECT_EQ(Row(10), Item("    SPEED: 100%")) << "the old pointer is written over";
+  EXPECT_TRUE(console.pauses().empty());
+}
+
 struct KeyCase {
   const char* what;
   float playerCount;
