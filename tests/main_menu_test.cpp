@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"Enter on PLAYERS toggles", {kDown, kEnter}, 17, 2},
         MenuCase{"two toggles give 1 again", {kDown, kEnter, kLeft}, 17, 1},
         MenuCase{"hotkey P from anywhere", {kUp, "p"}, 17, 2},
-        MenuCase{"hotkey H opens help, pointer stays on HELP", {"h"}, 19, 1},
-        MenuCase{"hotkey O opens options, pointer on OPTIONS", {"O"}, 18, 1},
-        MenuCase{"Enter on OPTIONS", {kDown, kDown, kEnter}, 18, 1},
+        MenuCase{"hotkey H opens help, pointer stays on HELP", {"h", " "}, 19, 1},
+        MenuCase{"hotkey O opens options, pointer on OPTIONS", {"O", " "}, 18, 1},
+        MenuCase{"Enter on OPTIONS", {kDown, kDown, kEnter, " "}, 18, 1},
         MenuCase{"a race and back: pointer on START!", {kDown, "s", "d", " "}, 15, 1},
         MenuCase{"Space, Escape, others do nothing", {kDown, " ", kEsc, "x", "\0G"s}, 17, 1}));
 
