@@ -1,70 +1,15 @@
-// A game on the headless console, with helpers for checking the front end's
-// screens against their layouts.
+// The front end's screens: a game whose tests end quickly once their keys run out.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <chrono>
 
-#include <functional>
-#include <string>
-#include <string_view>
-
-#include "console/headless_console.h"
-#include "console/keys.h"
-#include "console/text.h"
-#include "shell/game.h"
+#include "game_fixture.h"
 
 namespace snail {
 
-// A screen row built from texts placed at their columns, later texts over
-// earlier ones, as the program writes them.
-class ExpectedRow {
- public:
-  ExpectedRow() : cells_(80, U' ') {}
-  ExpectedRow& Put(int column, std::string_view text) {
-    const std::u32string characters = DecodeUtf8(text);
-    for (std::size_t i = 0; i < characters.size(); ++i)
-      cells_.at(static_cast<std::size_t>(column - 1) + i) = characters[i];
-    return *this;
-  }
-  operator std::string() const { return EncodeUtf8(cells_); }
-
- private:
-  std::u32string cells_;
-};
-
-class FrontendTest : public ::testing::Test {
+class FrontendTest : public GameTest {
  protected:
-  FrontendTest() {
-    game.playerName = {"Rubo", "Pelko"};
-    console.SetIdleLimit(std::chrono::seconds(5));
-  }
-
-  const Screen& screen() const { return console.screen(); }
-  std::string Row(int row) const { return screen().Row(row); }
-  int ColorAt(int row, int column) const { return screen().At(row, column).color; }
-  // The characters of columns first to last of a row.
-  std::string Cells(int row, int first, int last) const {
-    const std::u32string text = DecodeUtf8(Row(row));
-    return EncodeUtf8(text.substr(static_cast<std::size_t>(first - 1),
-                                  static_cast<std::size_t>(last - first + 1)));
-  }
-  static std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-
-  // Runs the procedure; true when it ended the program.
-  static bool EndsProgram(const std::function<void()>& run) {
-    try {
-      run();
-    } catch (const ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
-
-  HeadlessConsole console;
-  Game game{console};
+  FrontendTest() { console.SetIdleLimit(std::chrono::seconds(5)); }
 };
-
-inline const std::string kUp(keys::kUp), kDown(keys::kDown), kLeft(keys::kLeft),
-    kRight(keys::kRight), kEnter(keys::kEnter), kEscape(keys::kEscape), kSpace(keys::kSpace);
 
 }  // namespace snail

@@ -5,12 +5,31 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "console/headless_console.h"
+#include "console/keys.h"
 #include "console/text.h"
 #include "shell/game.h"
 
 namespace snail {
+
+// A screen row built from texts placed at their columns, later texts over
+// earlier ones, as the program writes them.
+class ExpectedRow {
+ public:
+  ExpectedRow() : cells_(80, U' ') {}
+  ExpectedRow& Put(int column, std::string_view text) {
+    const std::u32string characters = DecodeUtf8(text);
+    for (std::size_t i = 0; i < characters.size(); ++i)
+      cells_.at(static_cast<std::size_t>(column - 1) + i) = characters[i];
+    return *this;
+  }
+  operator std::string() const { return EncodeUtf8(cells_); }
+
+ private:
+  std::u32string cells_;
+};
 
 class GameTest : public ::testing::Test {
  protected:
@@ -27,8 +46,9 @@ class GameTest : public ::testing::Test {
     return EncodeUtf8(text.substr(static_cast<std::size_t>(first - 1),
                                   static_cast<std::size_t>(last - first + 1)));
   }
-  int ColorAt(int row, int column) const { return console.screen().At(row, column).color; }
-  std::string Row(int row) const { return console.screen().Row(row); }
+  const Screen& screen() const { return console.screen(); }
+  int ColorAt(int row, int column) const { return screen().At(row, column).color; }
+  std::string Row(int row) const { return screen().Row(row); }
   static std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
   // Runs the procedure; true when it ended the program.
@@ -44,5 +64,8 @@ class GameTest : public ::testing::Test {
   HeadlessConsole console;
   Game game{console};
 };
+
+inline const std::string kUp(keys::kUp), kDown(keys::kDown), kLeft(keys::kLeft),
+    kRight(keys::kRight), kEnter(keys::kEnter), kEscape(keys::kEscape), kSpace(keys::kSpace);
 
 }  // namespace snail

@@ -8,8 +8,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kUp(keys::kUp), kDown(keys::kDown), kLeft(keys::kLeft), kRight(keys::kRight);
-const std::string kEnter(keys::kEnter), kEsc(keys::kEscape);
 
 class MainMenuTest : public GameTest {
  protected:
@@ -84,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"hotkey O opens options, pointer on OPTIONS", {"O", " "}, 18, 1},
         MenuCase{"Enter on OPTIONS", {kDown, kDown, kEnter, " "}, 18, 1},
         MenuCase{"a race and back: pointer on START!", {kDown, "s", "d", " "}, 15, 1},
-        MenuCase{"Space, Escape, others do nothing", {kDown, " ", kEsc, "x", "\0G"s}, 17, 1}));
+        MenuCase{"Space, Escape, others do nothing", {kDown, " ", kEscape, "x", "\0G"s}, 17, 1}));
 
 TEST_F(MainMenuTest, CursorMovesRedrawOnlyTheItems) {
   Run({kDown, kDown, kUp});
@@ -105,7 +103,7 @@ TEST_F(MainMenuTest, KeysPendingAfterARaceReachTheMenu) {
 }
 
 TEST_F(MainMenuTest, EscapeClosingARaceEndsTheProgram) {
-  console.Type({"s", "d", kEsc});
+  console.Type({"s", "d", kEscape});
   EXPECT_TRUE(EndsProgram([&] { RunMainMenu(game); }));
   EXPECT_EQ(Cells(10, 38, 42), "Draw!") << "the race screen stays under the farewell";
   EXPECT_EQ(Cells(23, 1, 19), "Thanks for playing!");

@@ -9,8 +9,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kEsc(keys::kEscape);
-
 class RaceTest : public GameTest {
  protected:
   // Runs one race; true when its closing key ended the program.
@@ -25,7 +23,7 @@ class RaceTest : public GameTest {
 };
 
 TEST_F(RaceTest, SetUpDrawsTrackLabelsAndOpeningLine) {
-  console.Type({kEsc});
+  console.Type({kEscape});
   Race();
   std::string track;
   for (int c = 1; c <= 80; ++c) track += c % 20 == 0 ? "#" : c % 10 == 0 ? "^" : "\"";
@@ -46,14 +44,14 @@ TEST_F(RaceTest, SetUpDrawsTrackLabelsAndOpeningLine) {
 
 TEST_F(RaceTest, CommentatorOffLeavesTheCommentaryRowBlank) {
   game.settings.commentatorOn = 0;
-  console.Type({kEsc});
+  console.Type({kEscape});
   Race();
   EXPECT_EQ(Row(18), Blanks(80));
 }
 
 TEST_F(RaceTest, FirstPassIsAMoveStepThatShowsBothRacersAtColumn1) {
   console.Type({"x"});
-  console.Type({kEsc}, 2);
+  console.Type({kEscape}, 2);
   Race();
   EXPECT_EQ(Cells(5, 1, 4), "_@/ ");
   EXPECT_EQ(Cells(15, 1, 4), "_@/ ");
@@ -73,7 +71,7 @@ TEST_F(RaceTest, MoveRuleComparesTheDrawWithPressureInHundredths) {
     fresh.SetDefaultRandom(0.999);
     fresh.ScriptRandom({0.999, c.r1, 0.999, 0.999});  // computer, r1, r2, commentator
     fresh.Type({"q"});
-    fresh.Type({kEsc}, 2);
+    fresh.Type({kEscape}, 2);
     RunRace(g);
     EXPECT_EQ(g.race.racer[kPlayer1].position, c.position) << "r1 " << c.r1;
     EXPECT_EQ(g.race.racer[kPlayer1].pressure, c.position == 2 ? 0 : 1) << "r1 " << c.r1;
@@ -86,7 +84,7 @@ TEST_F(RaceTest, MoveRuleComparesTheDrawWithPressureInHundredths) {
 TEST_F(RaceTest, ComputerTapsWithChanceOfSmartnessIn50000) {
   // 0.0007 * 50000 = 35 < 40 taps; 0.0008 * 50000 = 40 does not.
   console.ScriptRandom({0.0007, 0.999, 0.005, 0.999, 0.0008});
-  console.Type({kEsc}, 2);
+  console.Type({kEscape}, 2);
   Race();
   EXPECT_EQ(Player(kPlayer2).position, 2) << "the tap of pass 0 moved it on r2 = 0.005";
   EXPECT_EQ(Player(kPlayer2).pressure, 0);
@@ -96,7 +94,7 @@ TEST_F(RaceTest, ComputerTapsWithChanceOfSmartnessIn50000) {
 TEST_F(RaceTest, ComputerDrawsButNeverTapsWithTwoPlayers) {
   game.settings.playerCount = 2;
   console.ScriptRandom({0.0, 0.999, 0.005, 0.999});
-  console.Type({kEsc}, 2);
+  console.Type({kEscape}, 2);
   Race();
   EXPECT_EQ(Player(kPlayer2).position, 1);
   EXPECT_EQ(Player(kPlayer2).pressure, 0);
@@ -107,7 +105,7 @@ TEST_F(RaceTest, TapsBeyondPressure100AreLost) {
   game.settings.playerCount = 2;
   TypeEach(std::vector<std::string>(150, "q"));
   TypeEach(std::vector<std::string>(150, "P"));
-  console.Type({kEsc});
+  console.Type({kEscape});
   Race();  // 301 passes: move steps at passes 0 and 273 only, both drawing 0.999
   EXPECT_EQ(Player(kPlayer1).pressure, 0) << "full pressure moves for certain at pass 273";
   EXPECT_EQ(Player(kPlayer1).position, 2);
@@ -129,7 +127,7 @@ TEST_P(RaceKeyTest, ActsByTheKeyTable) {
   const KeyCase& c = GetParam();
   game.settings.playerCount = c.playerCount;
   console.Type({c.key});
-  console.Type({kEsc}, 2);
+  console.Type({kEscape}, 2);
   const bool ended = Race();
   EXPECT_EQ(Player(kPlayer1).pressure, c.pressure1);
   EXPECT_EQ(Player(kPlayer2).pressure, c.pressure2);
@@ -169,7 +167,7 @@ TEST_F(RaceTest, DrawInTheFirstPassStandsBetweenEmptyLanes) {
 }
 
 TEST_F(RaceTest, EscapeAbandonsWithoutOutcomeOrTones) {
-  console.Type({"q", "q", kEsc, "x"});
+  console.Type({"q", "q", kEscape, "x"});
   EXPECT_FALSE(Race());
   EXPECT_TRUE(console.tones().empty());
   EXPECT_EQ(Row(10), Blanks(80));
@@ -233,7 +231,7 @@ TEST_F(RaceTest, KeysPendingAfterTheOutcomeCloseItAndStayForTheMenu) {
 }
 
 TEST_F(RaceTest, EscapeClosingTheOutcomeSaysGoodbyeUnderTheRace) {
-  console.Type({"d", kEsc});
+  console.Type({"d", kEscape});
   EXPECT_TRUE(Race());
   EXPECT_TRUE(console.ended());
   EXPECT_EQ(Cells(10, 38, 42), "Draw!");
@@ -246,7 +244,7 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   // Every divisor drawn is 10000; the remark replaces the opening line.
   console.SetDefaultRandom(0.0);
   game.settings.playerCount = 2;
-  console.Type({kEsc}, 10000);
+  console.Type({kEscape}, 10000);
   Race();
   EXPECT_NE(Row(18).find("And they're off!"), std::string::npos) << "9999 passes: no remark yet";
 
@@ -255,7 +253,7 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   g.playerName = {"Rubo", "Pelko"};
   g.settings.playerCount = 2;
   later.SetDefaultRandom(0.0);
-  later.Type({kEsc}, 10001);
+  later.Type({kEscape}, 10001);
   RunRace(g);
   EXPECT_EQ(later.screen().Row(18), Blanks(25) + "It's neck-and-neck right now!" + Blanks(26));
 }
