@@ -1,5 +1,7 @@
 #include "console/tone_sink.h"
 
+#include "console/alsa_sink.h"
+
 namespace snail {
 namespace {
 
@@ -10,6 +12,11 @@ class SilentSink final : public ToneSink {
 
 }  // namespace
 
-std::unique_ptr<ToneSink> OpenSoundDevice() { return std::make_unique<SilentSink>(); }
+std::unique_ptr<ToneSink> OpenSoundDevice(const char* libraryName) {
+  if (auto device = OpenAlsaSink(libraryName, kSoundDevice)) return device;
+  return std::make_unique<SilentSink>();
+}
+
+std::unique_ptr<ToneSink> OpenSoundDevice() { return OpenSoundDevice(kSoundLibrary); }
 
 }  // namespace snail

@@ -11,6 +11,10 @@ class ToneSink {
   // Queues one tone after those before it and returns without waiting.
   // A frequency at or above 20000 Hz is a rest of that length.
   virtual void Play(double frequency, double ticks) = 0;
+  // Hands over queued sound that did not fit the device when it was played.
+  // Cheap and never waits; the console calls it whenever it looks for keys,
+  // so that a sequence longer than the device's buffer still plays whole.
+  virtual void Pump() {}
 };
 
 // The system's sound device, or a silent sink where there is none; never null

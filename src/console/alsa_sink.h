@@ -1,0 +1,80 @@
+// Tones on the system's sound device through the ALSA library, which is
+// loaded when the device is opened: the program builds without its headers
+// and runs, silently, on a machine without it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "console/tone_sink.h"
+#include "console/tone_synth.h"
+
+namespace snail {
+
+inline constexpr const char* kSoundLibrary = "libasound.so.2";
+inline constexpr const char* kSoundDevice = "default";  // also reaches a sound server
+inline constexpr int kSoundSampleRate = 48000;
+// The device buffer asked for: room for a whole tone sequence, so that the
+// game hands one over in a single go and never waits.
+inline constexpr unsigned kSoundBufferMicroseconds = 1000000;
+
+struct AlsaPcm;  // the library's PCM handle, only ever pointed to
+
+// The library calls the sink makes on an open PCM, with the library's own
+// signatures (frame counts are longs in its ABI).
+struct AlsaPcmCalls {
+  long (*avail)(AlsaPcm* pcm);
+  long (*writei)(AlsaPcm* pcm, const void* samples, unsigned long frames);
+  int (*prepare)(AlsaPcm* pcm);
+  int (*resume)(AlsaPcm* pcm);
+  int (*drop)(AlsaPcm* pcm);
+  int (*close)(AlsaPcm* pcm);
+};
+
+// Feeds a non-blocking mono 16-bit PCM that starts with its first frame.
+// Each tone is queued behind the ones before it and handed to the device at
+// once as far as the device has room; the rest goes over on later calls of
+// Play or Pump. Nothing here ever waits for the device.
+class AlsaSink final : public ToneSink {
+ public:
+  // bufferFrames is the device's buffer size; unload runs last, once the PCM
+  // is closed.
+  AlsaSink(const AlsaPcmCalls& calls, AlsaPcm* pcm, int sampleRate, long bufferFrames,
+           std::function<void()> unload);
+  AlsaSink(const AlsaSink&) = delete;
+  AlsaSink& operator=(const AlsaSink&) = delete;
+  // Stops the sound at once and closes the device.
+  ~AlsaSink() override;
+
+  void Play(double frequency, double ticks) override;
+  void Pump() override;
+
+ private:
+  void DropLateSamples();
+  void Feed();
+  bool Recover(long error);
+
+  AlsaPcmCalls calls_;
+  AlsaPcm* pcm_;
+  long bufferFrames_;
+  ToneSynth synth_;
+  std::array<std::int16_t, 4096> chunk_{};  // rendered samples on their way to the device
+  std::size_t chunkSize_ = 0;               // how many of chunk_ are rendered
+  std::size_t chunkTaken_ = 0;              // how many of those the device has taken
+  bool broken_ = false;                     // the device failed for good: silence from now on
+  std::function<void()> unload_;
+};
+
+// Loads the library by file name and opens the named PCM for playback.
+// Null, at once and without a word on stdout or stderr, where the library,
+// the device or the permission to use it is missing.
+std::unique_ptr<AlsaSink> OpenAlsaSink(const char* libraryName, const char* deviceName);
+
+// OpenSoundDevice with the library taken from another file name: a silent
+// sink where that file cannot be loaded.
+std::unique_ptr<ToneSink> OpenSoundDevice(const char* libraryName);
+
+}  // namespace snail

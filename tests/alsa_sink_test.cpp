@@ -1,0 +1,186 @@
+// The sink's dealings with the device, on a pretend PCM that plays when the
+// test says so: what reaches the device, in what order, and that nothing
+// ever waits.
+#include "console/alsa_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace snail {
+
+struct AlsaPcm {
+  enum State { kPrepared, kRunning, kRanDry, kGone } state = kPrepared;
+  long bufferFrames = 0;
+  long queued = 0;                    // frames written and not yet played
+  std::vector<std::int16_t> written;  // every frame the device took, in order
+  std::vector<std::string> calls;     // prepare, drop, close, unload
+  int writes = 0;
+
+  // The device plays that many frames; once it has nothing left it stops.
+  void PlayFrames(long frames) {
+    queued -= std::min(frames, queued);
+    if (queued == 0 && state == kRunning) state = kRanDry;
+  }
+};
+
+namespace {
+
+long Avail(AlsaPcm* pcm) {
+  if (pcm->state == AlsaPcm::kRanDry) return -EPIPE;
+  if (pcm->state == AlsaPcm::kGone) return -ENODEV;
+  return pcm->bufferFrames - pcm->queued;
+}
+
+long Writei(AlsaPcm* pcm, const void* samples, unsigned long frames) {
+  ++pcm->writes;
+  if (pcm->state == AlsaPcm::kRanDry) return -EPIPE;
+  if (pcm->state == AlsaPcm::kGone) return -ENODEV;
+  long taken = std::min(static_cast<long>(frames), pcm->bufferFrames - pcm->queued);
+  if (taken == 0) return -EAGAIN;
+  const auto* first = static_cast<const std::int16_t*>(samples);
+  pcm->written.insert(pcm->written.end(), first, first + taken);
+  pcm->queued += taken;
+  pcm->state = AlsaPcm::kRunning;
+  return taken;
+}
+
+int Prepare(AlsaPcm* pcm) {
+  pcm->calls.push_back("prepare");
+  if (pcm->state == AlsaPcm::kGone) return -ENODEV;
+  pcm->state = AlsaPcm::kPrepared;
+  pcm->queued = 0;
+  return 0;
+}
+
+int Resume(AlsaPcm*) { return -ENOSYS; }
+
+int Drop(AlsaPcm* pcm) {
+  pcm->calls.push_back("drop");
+  pcm->queued = 0;
+  return 0;
+}
+
+int Close(AlsaPcm* pcm) {
+  pcm->calls.push_back("close");
+  return 0;
+}
+
+constexpr AlsaPcmCalls kCalls{Avail, Writei, Prepare, Resume, Drop, Close};
+constexpr int kRate = 48000;
+
+struct Tone {
+  double frequency;
+  double ticks;
+};
+constexpr Tone kWinner[] = {{800, 2}, {30000, 2}, {800, 2}, {30000, 1}, {1600, 4}};
+constexpr Tone kDraw[] = {{208, 4}, {30000, 1}, {208, 4}};
+
+AlsaSink MakeSink(AlsaPcm& pcm, long bufferFrames) {
+  pcm.bufferFrames = bufferFrames;
+  return AlsaSink(kCalls, &pcm, kRate, bufferFrames, [&pcm] { pcm.calls.push_back("unload"); });
+}
+
+void Play(ToneSink& sink, std::span<const Tone> tones) {
+  for (const Tone& tone : tones) sink.Play(tone.frequency, tone.ticks);
+}
+
+// What the tones sound like, back to back: the samples a device should get.
+// The reference goes on from where its earlier tones ended.
+std::vector<std::int16_t> Expected(ToneSynth& reference, std::span<const Tone> tones) {
+  for (const Tone& tone : tones) reference.Queue(tone.frequency, tone.ticks);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(reference.PendingSamples()));
+  samples.resize(reference.Render(samples));
+  return samples;
+}
+
+std::vector<std::int16_t> Joined(std::vector<std::int16_t> a, std::span<const std::int16_t> b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(AlsaSink, ASequenceGoesToTheDeviceWholeAndBackToBackAsItIsPlayed) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, kRate);  // a second of buffer
+  ToneSynth reference(kRate);
+  Play(sink, kWinner);
+  EXPECT_EQ(pcm.written, Expected(reference, kWinner));
+  EXPECT_TRUE(pcm.calls.empty());
+}
+
+TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, 8192);  // about a sixth of a second
+  ToneSynth reference(kRate);
+  std::vector<std::int16_t> winner = Expected(reference, kWinner);
+  Play(sink, kWinner);
+  EXPECT_EQ(pcm.written.size(), 8192u) << "the device takes what it has room for";
+  for (int millisecond = 0; millisecond < 1000; ++millisecond) {
+    pcm.PlayFrames(kRate / 1000);
+    int writesBefore = pcm.writes;
+    sink.Pump();
+    EXPECT_LE(pcm.writes - writesBefore, 4) << "a pump never spins on a full device";
+  }
+  EXPECT_EQ(pcm.written, winner);
+  EXPECT_TRUE(pcm.calls.empty()) << "pumped in time, the device never ran dry";
+}
+
+TEST(AlsaSink, AfterTheDeviceRanDryTheNextTonesPlayFromTheirStart) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, kRate);
+  ToneSynth reference(kRate);
+  std::vector<std::int16_t> winner = Expected(reference, kWinner);
+  std::vector<std::int16_t> draw = Expected(reference, kDraw);
+  Play(sink, kWinner);
+  pcm.PlayFrames(kRate);  // the menu stays up for a while
+  ASSERT_EQ(pcm.state, AlsaPcm::kRanDry);
+  Play(sink, kDraw);
+  EXPECT_EQ(pcm.written, Joined(winner, draw));
+  EXPECT_EQ(pcm.calls, std::vector<std::string>{"prepare"});
+  EXPECT_EQ(pcm.state, AlsaPcm::kRunning);
+}
+
+TEST(AlsaSink, SoundLeftWaitingWhenTheDeviceRanDryIsDroppedNotPlayedLate) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, 8192);
+  ToneSynth reference(kRate);
+  std::vector<std::int16_t> winner = Expected(reference, kWinner);
+  reference.Clear();
+  std::vector<std::int16_t> draw = Expected(reference, kDraw);
+  Play(sink, kWinner);  // nobody pumps
+  pcm.PlayFrames(kRate);
+  Play(sink, kDraw);
+  std::span<const std::int16_t> drawStart(draw.data(), 8192);
+  EXPECT_EQ(pcm.written, Joined({winner.begin(), winner.begin() + 8192}, drawStart))
+      << "the draw's tones follow the winner's first 8192 samples";
+}
+
+TEST(AlsaSink, ClosingStopsTheSoundThenClosesTheDeviceThenLetsGoOfTheLibrary) {
+  AlsaPcm pcm;
+  {
+    AlsaSink sink = MakeSink(pcm, kRate);
+    Play(sink, kWinner);
+  }
+  EXPECT_EQ(pcm.calls, (std::vector<std::string>{"drop", "close", "unload"}));
+}
+
+TEST(AlsaSink, AGoneDeviceMakesTheSinkSilentWithoutRetrying) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, kRate);
+  pcm.state = AlsaPcm::kGone;
+  Play(sink, kWinner);
+  int writes = pcm.writes;
+  EXPECT_LE(writes, 4);
+  Play(sink, kDraw);
+  sink.Pump();
+  EXPECT_EQ(pcm.writes, writes) << "once gone, the device is left alone";
+  EXPECT_TRUE(pcm.written.empty());
+}
+
+}  // namespace
+}  // namespace snail
