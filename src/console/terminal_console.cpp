@@ -191,6 +191,18 @@ std::chrono::milliseconds EscapeDelay() {
   return kDefaultEscapeDelay;
 }
 
+// Whether the current terminal can put the cursor anywhere, as the game needs.
+bool CanPlaceCursor() {
+  const char* move = tigetstr("cup");
+  return move != nullptr && move != reinterpret_cast<char*>(-1);
+}
+
+// Whether the game's screen is one of its own that goes away at the end.
+bool HasAlternateScreen() {
+  const char* enter = tigetstr("smcup");
+  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
+}
+
 timespec ToTimespec(Clock::duration span) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(span, {})).count();
   return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -269,9 +281,16 @@ bool TerminalConsole::Open(std::string& error) {
   use_env(FALSE);
   use_tioctl(TRUE);
   terminal_ = newterm(nullptr, stdout, stdin);
+  if (terminal_ != nullptr && !CanPlaceCursor()) {  // a hard-copy or dumb terminal
+    endwin();
+    delscreen(terminal_);
+    terminal_ = nullptr;
+  }
   if (terminal_ == nullptr) {
     const char* name = std::getenv("TERM");
-    error = std::string("snail: cannot use this terminal (TERM=") + (name ? name : "") + ")";
+    error = name == nullptr || *name == '\0'
+                ? std::string("snail: cannot use this terminal (TERM is not set)")
+                : std::string("snail: cannot use this terminal (TERM=") + name + ")";
     return false;
   }
   set_term(terminal_);
@@ -313,9 +332,13 @@ void TerminalConsole::SetUpColors() {
 
 void TerminalConsole::Close(bool farewell) {
   if (!open_) return;
+  if (farewell) Flush();  // the last screen whole, where it stays in view
+  // Without an alternate screen the game's screen, farewell and all, stays
+  // on the user's screen anyway.
+  const bool ownScreen = HasAlternateScreen();
   open_ = false;
   LeaveScreen();
-  if (farewell) {
+  if (farewell && ownScreen) {
     const std::string line = Farewell();
     if (!line.empty()) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
