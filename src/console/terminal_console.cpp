@@ -3,7 +3,6 @@
 // turned into flags that the console acts on between the game's steps.
 #include "console/terminal_console.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <pthread.h>
@@ -40,7 +39,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kNeededRows = 24;  // row 25 may lie out of view; the game keeps it for scrolling
+// At 24 rows the game runs with its row 25 out of view; it writes little there.
+constexpr int kNeededRows = 24;
 constexpr int kNeededColumns = Screen::kColumns;
 // The exit status when the terminal goes away (end of input, a read error).
 constexpr int kEndOfInputStatus = 1;
@@ -73,7 +73,6 @@ void NoteSignal(int signal) {
   }
 }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 
 // Installs the handlers and blocks their signals, so that they arrive only
@@ -287,10 +286,11 @@ bool TerminalConsole::Open(std::string& error) {
     terminal_ = nullptr;
   }
   if (terminal_ == nullptr) {
-    const char* name = std::getenv("TERM");
-    error = name == nullptr || *name == '\0'
-                ? std::string("snail: cannot use this terminal (TERM is not set)")
-                : std::string("snail: cannot use this terminal (TERM=") + name + ")";
+    std::string name = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+    for (char& c : name)  // a name from outside reaches no terminal as control codes
+      if (c < 0x20 || c > 0x7E) c = '?';
+    error = name.empty() ? std::string("snail: cannot use this terminal (TERM is not set)")
+                         : "snail: cannot use this terminal (TERM=" + name + ")";
     return false;
   }
   set_term(terminal_);
@@ -300,6 +300,7 @@ bool TerminalConsole::Open(std::string& error) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  typeahead(-1);  // every update sent whole, even while keys are waiting
   SetUpColors();
   curs_set(0);
   leaveok(stdscr, TRUE);
@@ -360,6 +361,7 @@ std::string TerminalConsole::Farewell() const {
   for (const char32_t c : DecodeUtf8(screen().Row(screen().LastLineRow())))
     line += EncodeUtf8(Shown(c));
   line.erase(line.find_last_not_of(' ') + 1);
+  line.erase(0, line.find_first_not_of(' '));
   return line;
 }
 

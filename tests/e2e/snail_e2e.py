@@ -414,6 +414,35 @@ def case_suspend(program):
         pane.close()
 
 
+def case_line_input(program):
+    """Line input (under line_input_probe): echo, UTF-8, Backspace, the length
+    limit, and the cursor shown at the line only while it is read."""
+    pane = Pane(program)
+    try:
+        pane.wait_text(21, 20, "Name: ")
+
+        def cursor():
+            return pane.info("cursor_flag"), int(pane.info("cursor_y")) + 1, int(pane.info("cursor_x")) + 1
+
+        check(cursor() == ("1", 21, 26), "cursor %s, expected at row 21, column 26" % (cursor(),))
+        pane.tmux("send-keys", "-t", "e2e", "-l", "Zo\u00eb!")
+        pane.keys("BSpace")
+        pane.wait_text(21, 20, "Name: Zo\u00eb ")
+        check(cursor() == ("1", 21, 29), "cursor %s after typing" % (cursor(),))
+        pane.tmux("send-keys", "-t", "e2e", "-l", "abcdefghij")  # only 7 more fit in 10
+        pane.keys("Enter")
+        line = "[Zo\u00ebabcdefg]"
+        pane.wait_text(22, 20, line)
+        check(pane.info("cursor_flag") == "0", "cursor still shown after the line")
+        pane.keys("Space")
+        check_restored(pane, 0)
+        check(any(r.rstrip() == line for r in pane.rows()), "last line not kept after the end")
+    finally:
+        pane.close()
+
+
+# The cases for the game itself; line_input needs its probe program.
+GAME_CASES = [name[5:] for name in globals() if name.startswith("case_") and name != "case_line_input"]
 CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
 
 
@@ -422,7 +451,7 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(argv[1])
-    names = argv[2:] or list(CASES)
+    names = argv[2:] or GAME_CASES
     if shutil.which("tmux") is None:
         print("tmux not found: skipped")
         return 77
