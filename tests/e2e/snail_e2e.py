@@ -289,7 +289,11 @@ def case_race(program):
         for row in (6, 16):
             check(at(rows, row, 10, 1) == "^" and at(rows, row, 20, 1) == "#"
                   and at(rows, row, 1, 1) == '"', "track row %d: %r" % (row, rows[row]))
-        check(pane.cells()[6][0][1:] == (MAGENTA, 0, False), "track not magenta")
+        cells = pane.cells()
+        for what, row, column, want in (("track", 6, 1, MAGENTA), ("name", 7, 3, YELLOW + 8),
+                                        ("opening line", 18, 32, WHITE + 8)):
+            check(cells[row][column - 1][1:] == (want, 0, False),
+                  "%s shows %s" % (what, cells[row][column - 1]))
         pane.keys("d")
         pane.wait_text(10, 38, "Draw!")
         pane.keys("Space")
