@@ -1,0 +1,474 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the game in a real terminal: tmux runs the program,
+the test types keys and reads the screen back.
+
+    snail_e2e.py PROGRAM [CASE ...]
+
+PROGRAM is the executable under test. Without CASE every case runs. Exit
+status 0 when all pass, 1 when one fails, 77 when tmux is missing.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+FAREWELL = "Thanks for playing! Why not see if you can activate SECRET mode?"
+DEADLINE = 15.0  # seconds to wait for any expected screen
+
+# Terminal colour numbers (curses order) of the game's colours used below.
+CYAN, MAGENTA, YELLOW, WHITE = 6, 5, 3, 7
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Pane:
+    """A program running in a private tmux server, one window, one pane."""
+
+    count = 0
+
+    def __init__(self, program, args=(), width=80, height=25, term="tmux-256color", shell=False):
+        self.dir = tempfile.mkdtemp(prefix="snail-e2e-")
+        Pane.count += 1
+        self.socket = "snail-e2e-%d-%d" % (os.getpid(), Pane.count)
+        self.status_file = os.path.join(self.dir, "status")
+        self.stty_file = os.path.join(self.dir, "stty")
+        wrapper = os.path.join(self.dir, "run.sh")
+        with open(wrapper, "w") as out:
+            out.write("export TERM=%s LANG=C.UTF-8 LC_ALL=C.UTF-8\n" % term)
+            if shell:
+                # An interactive shell with job control, for Ctrl-Z and fg.
+                out.write("export PS1='$ '\nexec bash --norc --noprofile -i\n")
+            else:
+                # A caught (not ignored) SIGINT: the program gets the default
+                # action back, and this wrapper lives on to report the status.
+                out.write("trap 'true' INT\n")
+                out.write('"$@"\nstatus=$?\n')
+                out.write('stty -a > %s\n' % self.stty_file)
+                out.write('echo "[exit $status]"\necho $status > %s\n' % self.status_file)
+                out.write("exec sleep 600\n")
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "-s", "e2e",
+                  "sh " + wrapper + " " + " ".join(quote(a) for a in (program,) + tuple(args)))
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if result.returncode != 0:
+            raise Failure("tmux %s: %s" % (args[0], result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "e2e", *keys)
+
+    def bytes(self, data):
+        """Sends raw bytes, as a terminal sends them for one key."""
+        self.tmux("send-keys", "-t", "e2e", "-H", *["%02x" % b for b in data])
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "e2e", "-x", str(width), "-y", str(height))
+
+    def info(self, name):
+        return self.tmux("display-message", "-p", "-t", "e2e", "#{%s}" % name).strip()
+
+    def rows(self):
+        """The pane's rows, 1-based (rows()[1] is row 1), padded to its width."""
+        width = int(self.info("pane_width"))
+        lines = self.tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+        height = int(self.info("pane_height"))
+        lines = (lines + [""] * height)[:height]
+        return [""] + [line.ljust(width) for line in lines]
+
+    def cells(self):
+        """Per row, the cells as (character, foreground, background, bold);
+        colours are terminal numbers, None for the default."""
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e")
+        return [[]] + parse_sgr(text)
+
+    def wait(self, predicate, what):
+        """Polls the screen until predicate(rows) holds."""
+        deadline = time.monotonic() + DEADLINE
+        while True:
+            rows = self.rows()
+            if predicate(rows):
+                return rows
+            if time.monotonic() > deadline:
+                raise Failure("timed out waiting for %s; screen:\n%s" % (what, "\n".join(rows[1:])))
+            time.sleep(0.05)
+
+    def wait_text(self, row, column, text):
+        return self.wait(lambda rows: at(rows, row, column, len(text)) == text,
+                         "%r at row %d, column %d" % (text, row, column))
+
+    def wait_exit(self):
+        deadline = time.monotonic() + DEADLINE
+        while not os.path.exists(self.status_file) or not open(self.status_file).read().strip():
+            if time.monotonic() > deadline:
+                raise Failure("the program did not end; screen:\n%s" % "\n".join(self.rows()[1:]))
+            time.sleep(0.05)
+        self.wait(lambda rows: any(r.startswith("[exit ") for r in rows), "the exit line")
+        return int(open(self.status_file).read())
+
+    def program_pid(self):
+        """The program's process: the only child of the pane's shell."""
+        shell = int(self.info("pane_pid"))
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            with open("/proc/%d/task/%d/children" % (shell, shell)) as children:
+                pids = children.read().split()
+            if pids:
+                return int(pids[0])
+            time.sleep(0.05)
+        raise Failure("no program process")
+
+
+def quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def at(rows, row, column, length):
+    return rows[row][column - 1:column - 1 + length]
+
+
+def parse_sgr(text):
+    rows = []
+    fg, bg, bold = None, None, False
+    for line in text.split("\n"):
+        cells = []
+        for piece in re.split(r"(\x1b\[[0-9;]*m)", line):
+            if not piece.startswith("\x1b["):
+                cells.extend((c, fg, bg, bold) for c in piece)
+                continue
+            params = [int(p) if p else 0 for p in piece[2:-1].split(";")]
+            i = 0
+            while i < len(params):
+                p = params[i]
+                if p == 0:
+                    fg, bg, bold = None, None, False
+                elif p == 1:
+                    bold = True
+                elif p == 22:
+                    bold = False
+                elif 30 <= p <= 37:
+                    fg = p - 30
+                elif p == 39:
+                    fg = None
+                elif 40 <= p <= 47:
+                    bg = p - 40
+                elif p == 49:
+                    bg = None
+                elif 90 <= p <= 97:
+                    fg = p - 90 + 8
+                elif 100 <= p <= 107:
+                    bg = p - 100 + 8
+                elif p in (38, 48) and i + 1 < len(params):
+                    value = params[i + 2] if params[i + 1] == 5 and i + 2 < len(params) else None
+                    if p == 38:
+                        fg = value
+                    else:
+                        bg = value
+                    i += 2 if params[i + 1] == 5 else 4
+                i += 1
+        rows.append(cells)
+    return rows
+
+
+MENU_ITEMS = [(15, "START!"), (17, "PLAYERS: 1"), (18, "OPTIONS"), (19, "HELP"), (21, "QUIT")]
+
+
+def pointer_row(rows):
+    found = [row for row, _ in MENU_ITEMS if at(rows, row, 32, 3) == "_@/"]
+    return found[0] if len(found) == 1 else None
+
+
+def menu_shown(rows):
+    return all(at(rows, row, 36, len(item)) == item for row, item in MENU_ITEMS)
+
+
+def wait_menu(pane, pointer=15):
+    return pane.wait(lambda rows: menu_shown(rows) and pointer_row(rows) == pointer,
+                     "the menu with its pointer on row %d" % pointer)
+
+
+def check_restored(pane, status):
+    """After the run: the user's screen, modes, cursor and colours are back."""
+    check(pane.wait_exit() == status, "exit status %s, expected %d" % (open(pane.status_file).read().strip(), status))
+    modes = open(pane.stty_file).read().split()
+    for mode in ("echo", "icanon", "isig", "icrnl"):
+        check(mode in modes, "terminal mode %s not restored: %s" % (mode, " ".join(modes)))
+    check(pane.info("alternate_on") == "0", "still on the alternate screen")
+    check(pane.info("cursor_flag") == "1", "cursor still hidden")
+    for row in pane.cells():
+        text = "".join(c[0] for c in row)
+        if text.startswith("[exit "):
+            colours = {(c[1], c[2], c[3]) for c in row if c[0] != " "}
+            check(colours == {(None, None, False)}, "colours not restored: %s" % colours)
+
+
+# ---- The cases
+
+def case_menu(program):
+    """The menu at start: items, pointer, colours by name, black background."""
+    for term, sixteen in (("tmux-256color", True), ("screen", False)):
+        pane = Pane(program, term=term)
+        try:
+            wait_menu(pane)
+            cells = pane.cells()
+
+            def look(row, column):
+                _, fg, bg, bold = cells[row][column - 1]
+                return fg, bg, bold
+
+            def named(base, bright):  # what the terminal shows for a colour by name
+                if sixteen:
+                    return base + (8 if bright else 0), 0, False
+                return base, 0, bright
+
+            expected = {(15, 32): named(CYAN, False),    # pointer "_" in colour 3
+                        (15, 33): named(YELLOW, True),   # "@" in colour 14
+                        (15, 36): named(CYAN, False),    # hotkey "S" in colour 3
+                        (15, 37): named(YELLOW, True),   # "TART!" in colour 14
+                        (21, 36): named(CYAN, False),
+                        (21, 37): named(YELLOW, True)}
+            for (row, column), want in expected.items():
+                check(look(row, column) == want, "%s: cell %d,%d shows %s, expected %s"
+                      % (term, row, column, look(row, column), want))
+            for row in range(1, 26):
+                for column in range(1, 81):
+                    check(look(row, column)[1] == 0, "%s: cell %d,%d not on black" % (term, row, column))
+        finally:
+            pane.close()
+
+
+def case_cursor_keys(program):
+    """Down and Up move the pointer; keypad and application-mode arrows count,
+    other sequences are dropped whole and never read as letters."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("Down")
+        wait_menu(pane, 17)
+        pane.keys("Up")
+        wait_menu(pane, 15)
+        pane.keys("Up")
+        wait_menu(pane, 21)
+        pane.bytes(b"\x1bOB")  # Down in application cursor mode, as keypads send it too
+        wait_menu(pane, 15)
+        # Shift+F4, F2, Alt+s, a pasted clear-screen, Ctrl+Down, a mouse report:
+        # read as characters they would start a race or quit. Down comes last.
+        pane.bytes(b"\x1b[1;2S\x1bOQ\x1bs\x1b[2J\x1b[1;5B\x1b[M Q!\x1b[B")
+        rows = wait_menu(pane, 17)
+        check(at(rows, 6, 1, 1) != '"', "a race started")
+    finally:
+        pane.close()
+
+
+def case_race(program):
+    """A race: the track and names, the draw, and a key back to the menu."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("S")
+        rows = pane.wait(lambda rows: at(rows, 7, 3, 4) == "Rubo" and at(rows, 17, 3, 5) == "Pelko",
+                         "the race screen")
+        for row in (6, 16):
+            check(at(rows, row, 10, 1) == "^" and at(rows, row, 20, 1) == "#"
+                  and at(rows, row, 1, 1) == '"', "track row %d: %r" % (row, rows[row]))
+        cells = pane.cells()
+        for what, row, column, want in (("track", 6, 1, MAGENTA), ("name", 7, 3, YELLOW + 8),
+                                        ("opening line", 18, 32, WHITE + 8)):
+            check(cells[row][column - 1][1:] == (want, 0, False),
+                  "%s shows %s" % (what, cells[row][column - 1]))
+        pane.keys("d")
+        pane.wait_text(10, 38, "Draw!")
+        pane.keys("Space")
+        wait_menu(pane)
+    finally:
+        pane.close()
+
+
+def case_race_plays(program):
+    """Tapping q moves player 1's racer along its lane; Escape abandons."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("S")
+        pane.wait_text(5, 1, "_@/")
+
+        def moved(rows):
+            if at(rows, 5, 1, 3) == "_@/":
+                pane.keys("-N", "50", "q")
+                return False
+            return "_@/" in rows[5]
+
+        pane.wait(moved, "player 1's racer to move")
+        pane.keys("Escape")
+        wait_menu(pane)
+    finally:
+        pane.close()
+
+
+def case_quit(program):
+    """Q: the farewell stays on the user's screen, status 0, terminal restored."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("Q")
+        check_restored(pane, 0)
+        rows = pane.rows()
+        exit_row = next(i for i, r in enumerate(rows) if r.startswith("[exit "))
+        check(any(r.rstrip() == FAREWELL for r in rows[1:exit_row]),
+              "farewell not on the screen:\n" + "\n".join(rows[1:]))
+    finally:
+        pane.close()
+
+
+def case_not_a_terminal(program):
+    """Without a terminal: one line on stderr, status 1, nothing else."""
+    result = subprocess.run([program], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=DEADLINE)
+    check(result.returncode == 1, "status %d" % result.returncode)
+    check(result.stderr == b"snail: needs a terminal\n", "stderr %r" % result.stderr)
+    check(result.stdout == b"", "stdout %r" % result.stdout)
+    # Standard input a terminal, standard output a file.
+    pane = Pane("sh", ("-c", '"$0" > "$1"', program, "/dev/null"))
+    try:
+        pane.wait_exit()
+        check(open(pane.status_file).read().strip() == "1", "status with output redirected")
+        rows = pane.rows()
+        check(rows[1].rstrip() == "snail: needs a terminal", "message %r" % rows[1])
+    finally:
+        pane.close()
+
+
+def case_too_small(program):
+    """Too small: the sizes in a message; the game comes back when it fits."""
+    pane = Pane(program, width=70, height=20)
+    try:
+        message = "snail needs a terminal of at least 80x24; this one is %dx%d"
+        pane.wait(lambda rows: rows[1].rstrip() == message % (70, 20), "the size message")
+        pane.resize(80, 25)
+        wait_menu(pane)
+        pane.resize(79, 25)
+        pane.wait(lambda rows: rows[1].rstrip() == message % (79, 25), "the size message again")
+        pane.resize(80, 24)  # row 25 out of view, the menu whole
+        wait_menu(pane)
+        pane.keys("Down")
+        wait_menu(pane, 17)
+    finally:
+        pane.close()
+
+
+def case_signals(program):
+    """Ctrl-C, SIGTERM and SIGHUP end the run with the terminal restored."""
+    for how, status in (("ctrl-c", 128 + signal.SIGINT), ("term", 128 + signal.SIGTERM),
+                        ("hup", 128 + signal.SIGHUP)):
+        pane = Pane(program)
+        try:
+            wait_menu(pane)
+            pane.keys("S")  # in a race
+            pane.wait_text(7, 3, "Rubo")
+            if how == "ctrl-c":
+                pane.keys("C-c")
+            else:
+                os.kill(pane.program_pid(), signal.SIGTERM if how == "term" else signal.SIGHUP)
+            check_restored(pane, status)
+        except Failure as failure:
+            raise Failure("%s: %s" % (how, failure))
+        finally:
+            pane.close()
+
+
+def case_suspend(program):
+    """Ctrl-Z gives the terminal back; fg brings the game back whole."""
+    if shutil.which("bash") is None:
+        return
+    pane = Pane(program, shell=True)
+    try:
+        pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
+        pane.tmux("send-keys", "-t", "e2e", "-l", quote(program))
+        pane.keys("Enter")
+        wait_menu(pane)
+        pane.keys("Down")
+        wait_menu(pane, 17)
+        pane.keys("C-z")
+        pane.wait(lambda rows: any("Stopped" in r for r in rows), "the shell's Stopped line")
+        check(pane.info("alternate_on") == "0", "stopped on the alternate screen")
+        check(pane.info("cursor_flag") == "1", "stopped with the cursor hidden")
+        pane.keys("fg", "Enter")
+        wait_menu(pane, 17)
+        pane.keys("Q")
+        pane.wait(lambda rows: any(r.rstrip() == FAREWELL for r in rows), "the farewell")
+    finally:
+        pane.close()
+
+
+def case_line_input(program):
+    """Line input (under line_input_probe): echo, UTF-8, Backspace, the length
+    limit, and the cursor shown at the line only while it is read."""
+    pane = Pane(program)
+    try:
+        pane.wait_text(21, 20, "Name: ")
+
+        def cursor():
+            return pane.info("cursor_flag"), int(pane.info("cursor_y")) + 1, int(pane.info("cursor_x")) + 1
+
+        check(cursor() == ("1", 21, 26), "cursor %s, expected at row 21, column 26" % (cursor(),))
+        pane.tmux("send-keys", "-t", "e2e", "-l", "Zo\u00eb!")
+        pane.keys("BSpace")
+        pane.wait_text(21, 20, "Name: Zo\u00eb ")
+        check(cursor() == ("1", 21, 29), "cursor %s after typing" % (cursor(),))
+        pane.tmux("send-keys", "-t", "e2e", "-l", "abcdefghij")  # only 7 more fit in 10
+        pane.keys("Enter")
+        line = "[Zo\u00ebabcdefg]"
+        pane.wait_text(22, 20, line)
+        check(pane.info("cursor_flag") == "0", "cursor still shown after the line")
+        pane.keys("Space")
+        check_restored(pane, 0)
+        check(any(r.rstrip() == line for r in pane.rows()), "last line not kept after the end")
+    finally:
+        pane.close()
+
+
+# The cases for the game itself; line_input needs its probe program.
+GAME_CASES = [name[5:] for name in globals() if name.startswith("case_") and name != "case_line_input"]
+CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    program = os.path.abspath(argv[1])
+    names = argv[2:] or GAME_CASES
+    if shutil.which("tmux") is None:
+        print("tmux not found: skipped")
+        return 77
+    failed = 0
+    for name in names:
+        try:
+            CASES[name](program)
+            print("PASS %s" % name)
+        except Failure as failure:
+            failed += 1
+            print("FAIL %s: %s" % (name, failure))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
