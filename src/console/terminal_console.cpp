@@ -265,6 +265,7 @@ class TerminalConsole final : public ConsoleBase {
   bool cursorShown_ = false;  // as last sent to the terminal
   int cursorRow_ = 0;         // where it was last put, while shown
   int cursorColumn_ = 0;
+  int viewTop_ = 1;        // the screen row on the terminal's first line
   bool tooSmall_ = false;  // the size message stands instead of the game
   bool open_ = false;
   int endedBySignal_ = 0;
@@ -441,13 +442,21 @@ void TerminalConsole::Attend() {
 // Sends the cells that changed, and the cursor during line input.
 void TerminalConsole::Flush() {
   if (!open_ || tooSmall_) return;
+  // A terminal of 24 rows shows rows 1 to 24; while a line is typed on row
+  // 25, the view moves down with it so that the typing stays in sight.
+  const int top = lineInput_ ? std::max(1, screen().CursorRow() - LINES + 1) : 1;
+  if (top != viewTop_) {
+    viewTop_ = top;
+    werase(stdscr);
+    screen().MarkAllChanged();
+  }
   bool dirty = false;
   if (screen().HasChanges()) {
     screen().TakeChanges(
         [this](int row, int column, const Cell& cell) { PutCell(row, column, cell); });
     dirty = true;
   }
-  const int row = screen().CursorRow();
+  const int row = screen().CursorRow() - viewTop_ + 1;
   const int column = screen().CursorColumn();
   const bool showCursor = lineInput_ && row <= LINES;
   if (showCursor != cursorShown_) {
@@ -469,7 +478,8 @@ void TerminalConsole::Flush() {
 }
 
 void TerminalConsole::PutCell(int row, int column, const Cell& cell) {
-  if (row > LINES || column > COLS) return;  // out of view; a resize repaints all
+  row -= viewTop_ - 1;
+  if (row < 1 || row > LINES || column > COLS) return;  // out of view; a resize repaints all
   const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
   const Look& look = looks_[cell.color & 15];
   cchar_t glyph;

@@ -418,35 +418,148 @@ def case_suspend(program):
         pane.close()
 
 
-def case_line_input(program):
-    """Line input (under line_input_probe): echo, UTF-8, Backspace, the length
-    limit, and the cursor shown at the line only while it is read."""
+def case_title(program):
+    """The title above the menu: the banner in magenta, the subtitle, the
+    script word and the two snails facing each other."""
     pane = Pane(program)
     try:
-        pane.wait_text(21, 20, "Name: ")
-
-        def cursor():
-            return pane.info("cursor_flag"), int(pane.info("cursor_y")) + 1, int(pane.info("cursor_x")) + 1
-
-        check(cursor() == ("1", 21, 26), "cursor %s, expected at row 21, column 26" % (cursor(),))
-        pane.tmux("send-keys", "-t", "e2e", "-l", "Zo\u00eb!")
-        pane.keys("BSpace")
-        pane.wait_text(21, 20, "Name: Zo\u00eb ")
-        check(cursor() == ("1", 21, 29), "cursor %s after typing" % (cursor(),))
-        pane.tmux("send-keys", "-t", "e2e", "-l", "abcdefghij")  # only 7 more fit in 10
-        pane.keys("Enter")
-        line = "[Zo\u00ebabcdefg]"
-        pane.wait_text(22, 20, line)
-        check(pane.info("cursor_flag") == "0", "cursor still shown after the line")
-        pane.keys("Space")
-        check_restored(pane, 0)
-        check(any(r.rstrip() == line for r in pane.rows()), "last line not kept after the end")
+        rows = wait_menu(pane)
+        check(at(rows, 6, 29, 23) == "K U B R O     S N A I L", "subtitle %r" % rows[6])
+        check(at(rows, 7, 27, 26) == "  _ __                    ", "script row 7 %r" % rows[7])
+        check(at(rows, 11, 9, 10) == r"-=\,__/__/", "left snail %r" % rows[11])
+        check(at(rows, 11, 60, 11) == r" \__\__,/=-", "right snail %r" % rows[11])
+        cells = pane.cells()
+        for row in range(1, 6):
+            drawn = [c for c in range(9, 71) if cells[row][c - 1][0] != " "]
+            check(drawn, "banner row %d empty" % row)
+            for column in drawn:
+                check(cells[row][column - 1][1] == MAGENTA, "banner cell %d,%d not magenta" % (row, column))
+            check(rows[row][:8].strip() == "" and rows[row][70:].strip() == "",
+                  "banner row %d outside columns 9 to 70: %r" % (row, rows[row]))
+        check(cells[6][28][1] == YELLOW + 8, "subtitle colour %s" % (cells[6][28],))
     finally:
         pane.close()
 
 
-# The cases for the game itself; line_input needs its probe program.
-GAME_CASES = [name[5:] for name in globals() if name.startswith("case_") and name != "case_line_input"]
+def case_options(program):
+    """O opens the options; S raises the speed to 110%; Space goes back with
+    the pointer on OPTIONS."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("o")
+        pane.wait_text(4, 36, "OPTIONS")
+        pane.wait_text(10, 36, "SPEED: 100%")
+        check(pane.rows()[10][31:34] == "_@/", "pointer not on the speed row")
+        pane.keys("S")
+        pane.wait_text(10, 36, "SPEED: 110%")
+        pane.keys("Down", "Left")
+        pane.wait_text(11, 36, "COMMENTATOR: OFF")
+        pane.keys("Space")
+        wait_menu(pane, 18)
+        pane.keys("s")  # the commentator stays silent: no opening line
+        rows = pane.wait(lambda rows: at(rows, 7, 3, 4) == "Rubo", "the race screen")
+        check(rows[18].strip() == "", "commentary row %r" % rows[18])
+    finally:
+        pane.close()
+
+
+def case_rename(program):
+    """A new name typed at the prompt, echoed with the cursor after it, shows
+    on the race's label; the prompt takes 24 characters at most."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("O", "N")
+        prompt = "Rename player 1 (Rubo)? "
+        pane.wait_text(21, 20, prompt)
+
+        def cursor():
+            return pane.info("cursor_flag"), int(pane.info("cursor_y")) + 1, int(pane.info("cursor_x")) + 1
+
+        pane.wait(lambda rows: cursor() == ("1", 21, 44), "the cursor after the prompt")
+        pane.tmux("send-keys", "-t", "e2e", "-l", "Zo\u00eb!")
+        pane.keys("BSpace")
+        pane.wait_text(21, 44, "Zo\u00eb ")
+        check(cursor() == ("1", 21, 47), "cursor %s after typing" % (cursor(),))
+        pane.keys("Enter")
+        pane.wait_text(4, 36, "OPTIONS")
+        check(pane.info("cursor_flag") == "0", "cursor shown after the prompt")
+        pane.keys("M")  # one player: no player 2 to rename
+        pane.keys("n")
+        pane.wait_text(21, 20, "Rename player 1 (Zo\u00eb)? ")
+        pane.tmux("send-keys", "-t", "e2e", "-l", "A" * 30)
+        pane.wait_text(21, 44 - 4 + 3, "A" * 24 + " ")
+        pane.keys("Enter")
+        pane.wait_text(4, 36, "OPTIONS")
+        pane.keys("Space")
+        wait_menu(pane, 18)
+        pane.keys("S")
+        pane.wait_text(7, 3, "A" * 24 + " ")
+    finally:
+        pane.close()
+
+
+def case_rename_24_rows(program):
+    """On a terminal of 24 rows, a refused line that moves the prompt to row
+    25 keeps the typing in view."""
+    pane = Pane(program, height=24)
+    try:
+        wait_menu(pane)
+        pane.keys("O", "N")
+        pane.wait_text(21, 20, "Rename player 1 (Rubo)? ")
+        for _ in range(2):  # each refusal: "Redo from start", then "? " a row further down
+            pane.tmux("send-keys", "-t", "e2e", "-l", "a,b")
+            pane.keys("Enter")
+        pane.tmux("send-keys", "-t", "e2e", "-l", "Ann")
+        rows = pane.wait(lambda rows: rows[24].startswith("? Ann"), "the typing on the last row")
+        check(int(pane.info("cursor_y")) + 1 == 24 and pane.info("cursor_flag") == "1",
+              "cursor not on the last row")
+        check(rows[23].startswith("Redo from start"), "row 23 %r" % rows[23])
+        pane.keys("Enter")
+        pane.wait_text(1, 24, "KESTRAVIAN")
+        pane.keys("Space")
+        wait_menu(pane, 18)
+    finally:
+        pane.close()
+
+
+def case_help(program):
+    """H shows the keys; only Space leaves, back to the pointer on HELP."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("h")
+        pane.wait_text(4, 38, "HELP")
+        rows = pane.wait_text(23, 1, " Press space to return to main menu")
+        check(at(rows, 14, 4, 1) == "Q" and at(rows, 14, 15, 21) == "Accelerate (player 1)",
+              "row 14 %r" % rows[14])
+        pane.keys("Escape", "q", "Enter")
+        time.sleep(0.3)
+        check(at(pane.rows(), 4, 38, 4) == "HELP", "a key other than Space left the help")
+        pane.keys("Space")
+        wait_menu(pane, 19)
+    finally:
+        pane.close()
+
+
+def case_secret(program):
+    """The secret switch: caterpillars, their subtitle and pointer, and the
+    congratulating farewell."""
+    pane = Pane(program, ("/GlowBeetles",))
+    try:
+        rows = pane.wait(lambda rows: menu_shown(rows) and at(rows, 15, 32, 3) == "nne",
+                         "the menu with a caterpillar pointer")
+        check(at(rows, 6, 29, 23) == " C A T E R P I L L A R ", "subtitle %r" % rows[6])
+        check(at(rows, 9, 9, 11) == ",--,--,/ .\\", "left caterpillar %r" % rows[9])
+        pane.keys("Q")
+        check_restored(pane, 0)
+        check(any(r.rstrip() == "Thanks for playing! Oh, and congratulations on figuring out SECRET mode!"
+                  for r in pane.rows()), "the congratulating farewell")
+    finally:
+        pane.close()
+
+
 CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
 
 
@@ -455,7 +568,7 @@ def main(argv):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(argv[1])
-    names = argv[2:] or GAME_CASES
+    names = argv[2:] or list(CASES)
     if shutil.which("tmux") is None:
         print("tmux not found: skipped")
         return 77
