@@ -61,7 +61,7 @@ void Act(Game& game, int item) {
     case kHelp:
       ShowHelp(game);
       break;
-    default:
+    case kQuit:
       SayGoodbye(game);
   }
 }
