@@ -393,6 +393,7 @@ void TerminalConsole::Poll() {
   Attend();
   Flush();
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
+  sink_->Pump();  // tones that did not fit the device's buffer, as it frees
   const timespec now{0, 0};
   Intake(&now);
   Attend();
@@ -407,6 +408,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (now >= deadline) return;
     MonotonicTime until = deadline;
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
+    sink_->Pump();
     const timespec span = ToTimespec(until - now);
     Intake(&span);
     Attend();
