@@ -49,6 +49,9 @@ constexpr auto kDefaultEscapeDelay = 25ms;
 // ReadKey comes thousands of times a second during a race: the terminal is
 // asked for input at most this often in between the waits.
 constexpr auto kIntakeInterval = 1ms;
+// A long wait (line input, a pause) still wakes this often to hand the sound
+// device the rest of a tone sequence that did not fit its buffer.
+constexpr auto kPumpInterval = 50ms;
 
 // ---- Signals: the handler only notes them; the console acts on the notes.
 
@@ -408,6 +411,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (now >= deadline) return;
     MonotonicTime until = deadline;
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
+    until = std::min(until, now + kPumpInterval);
     sink_->Pump();
     const timespec span = ToTimespec(until - now);
     Intake(&span);
