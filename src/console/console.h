@@ -12,9 +12,6 @@ namespace snail {
 // Clock used for pacing and waits; the headless console runs a virtual one.
 using MonotonicTime = std::chrono::steady_clock::time_point;
 
-// The longest line ReadLine accepts unless a caller asks for less.
-inline constexpr std::size_t kLineLimit = 255;
-
 // Colour numbers of the game, in text-mode order.
 enum Color : int {
   kBlack = 0,

@@ -42,7 +42,6 @@ class HeadlessConsole : public ConsoleBase {
   void SetSecondsSinceMidnight(double seconds) { secondsSinceMidnight_ = seconds; }
 
   const std::vector<ToneRecord>& tones() const { return tones_; }
-  std::size_t keyReads() const { return keyReads_; }
   std::size_t randomDraws() const { return randomDraws_; }
   int clears() const { return clears_; }
   bool textMode() const { return textMode_; }
