@@ -87,7 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainMenuTest, CursorMovesRedrawOnlyTheItems) {
   Run({kDown, kDown, kUp});
   EXPECT_EQ(console.clears(), 1) << "the title is drawn once, at entry";
-  Run({});  // a fresh menu: QUIT leaves at once
 }
 
 TEST_F(MainMenuTest, ToggleRedrawsTheWholeScreen) {

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "console/text.h"
 #include "frontend/rename_player.h"
+#include "frontend/shown_number.h"
 #include "frontend/title_screen.h"
 #include "race/racer.h"
 #include "shell/poll_key.h"
@@ -27,14 +28,6 @@ struct Piece {
 };
 
 std::string OnOffText(std::int16_t flag) { return flag == 0 ? "off" : "on"; }
-
-// A number as the menu shows it, without the blank that NumberText puts
-// before a number that is not negative.
-std::string Shown(Console& console, double x) {
-  std::string text = console.NumberText(x);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
 
 bool TwoPlayers(const Settings& settings) { return settings.playerCount == 2; }
 
@@ -86,8 +79,8 @@ void DrawLine(Console& console, int row, std::initializer_list<Piece> pieces) {
 void DrawItems(Game& game, int currentItem) {
   Console& console = game.console;
   const Settings& settings = game.settings;
-  const std::string speed = Shown(console, settings.gameSpeed * 10.0) + "%";
-  const std::string smartness = Shown(console, settings.aiSmartness) + "%";
+  const std::string speed = ShownNumber(console, settings.gameSpeed * 10.0) + "%";
+  const std::string smartness = ShownNumber(console, settings.aiSmartness) + "%";
   DrawLine(console, 10, {{kCyan, "    S"}, {kYellow, "PEED: " + speed}});
   DrawLine(console, 11,
            {{kCyan, "    C"},

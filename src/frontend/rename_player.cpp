@@ -1,5 +1,7 @@
 #include "frontend/rename_player.h"
 
+#include "frontend/shown_number.h"
+
 namespace snail {
 
 std::optional<std::string> ParseNameLine(std::string_view line) {
@@ -29,12 +31,10 @@ std::optional<std::string> ParseNameLine(std::string_view line) {
 void RenamePlayer(Game& game, int player) {
   Console& console = game.console;
   std::string& name = game.playerName[player == 1 ? kPlayer1 : kPlayer2];
-  std::string number = console.NumberText(player);
-  number.erase(0, number.find_first_not_of(' '));
 
   console.Locate(21, 20);
   console.SetColor(kBrightWhite);
-  console.PrintInline("Rename player " + number + " (" + name + ")");
+  console.PrintInline("Rename player " + ShownNumber(console, player) + " (" + name + ")");
   console.PrintInline("? ");
   std::optional<std::string> value = ParseNameLine(console.ReadLine(kNameLimit));
   while (!value) {
