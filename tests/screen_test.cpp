@@ -40,7 +40,6 @@ TEST(Screen, WritingPastRow25ScrollsUpOneRow) {
   EXPECT_EQ(screen.Row(24), "bottom" + Blank(74));
   EXPECT_EQ(screen.Row(25), Blank(80));
   EXPECT_EQ(screen.CursorRow(), 25);
-  EXPECT_EQ(screen.LastLineRow(), 24);
 }
 
 TEST(Screen, CellsKeepTheColourTheyWereWrittenIn) {

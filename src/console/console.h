@@ -76,10 +76,12 @@ class Console {
   // The command line after the program name: leading blanks removed, a..z
   // upper-cased, trailing blanks kept.
   virtual std::string CommandTail() = 0;
-  // " 100", "-5", "12.5": a blank before a number that is not negative.
+  // " 100", "-5", " 12.5": a blank before a number that is not negative.
   virtual std::string NumberText(double x) = 0;
   // Ends the run: the console puts the terminal back, then ProgramEnd
-  // unwinds to main.
+  // unwinds to main. The rows above the cursor are the game's last screen,
+  // the row just above it the last one printed (the farewell): a console
+  // whose screen goes away at the end keeps those in view.
   [[noreturn]] void EndProgram() {
     PrepareEnd();
     throw ProgramEnd{0};

@@ -49,7 +49,7 @@ std::string ConsoleBase::WaitForKey() {
 }
 
 std::string ConsoleBase::ReadLine(std::size_t maxLength) {
-  LineInput(true);
+  SetLineInput(true);
   std::u32string line;
   for (;;) {
     const std::string key = WaitForKey();
@@ -67,7 +67,7 @@ std::string ConsoleBase::ReadLine(std::size_t maxLength) {
     screen_.WriteCharacter(typed.front());
   }
   screen_.WriteLine("");
-  LineInput(false);
+  SetLineInput(false);
   return EncodeUtf8(line);
 }
 

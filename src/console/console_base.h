@@ -49,7 +49,7 @@ class ConsoleBase : public Console {
   // Takes in the keys that have arrived, without waiting.
   virtual void Poll() = 0;
   // Line input begins or ends (the terminal shows its cursor meanwhile).
-  virtual void LineInput(bool /*active*/) {}
+  virtual void SetLineInput(bool /*active*/) {}
 
  private:
   std::string WaitForKey();

@@ -41,7 +41,6 @@ void Screen::Write(std::string_view text) {
 
 void Screen::WriteLine(std::string_view text) {
   Write(text);
-  lastLineRow_ = row_;
   NextRow();  // after a text that filled column 80 this is the pending wrap: one row only
 }
 
@@ -81,7 +80,6 @@ void Screen::NextRow() {
 void Screen::ScrollUp() {
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{});
-  if (lastLineRow_ > 1) --lastLineRow_;
   changed_.set();
 }
 

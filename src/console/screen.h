@@ -38,8 +38,6 @@ class Screen {
   int CursorRow() const { return row_; }
   int CursorColumn() const;  // 1..80; after a text that filled column 80, column 80
   int Color() const { return color_; }
-  // The row on which the last WriteLine ended its text.
-  int LastLineRow() const { return lastLineRow_; }
 
   // Cells changed since the last call, handed to visit(row, column, cell),
   // row by row; forgets them afterwards.
@@ -60,7 +58,6 @@ class Screen {
   int row_ = 1;
   int column_ = 1;  // kColumns + 1 while a wrap is pending after column 80
   int color_ = 7;
-  int lastLineRow_ = 1;
 };
 
 template <typename Visit>

@@ -1,12 +1,10 @@
-// The terminal console: the screen model copied to the user's terminal with
-// ncursesw, keys read from standard input and decoded by KeyDecoder, signals
-// turned into flags that the console acts on between the game's steps.
+// The terminal console: the screen model shown on the user's terminal by
+// TerminalView, keys read from standard input and decoded by KeyDecoder,
+// signals noted by their handlers and acted on between the game's steps.
 #include "console/terminal_console.h"
 
 #include <langinfo.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,7 +24,8 @@
 
 #include "console/console_base.h"
 #include "console/terminal_keys.h"
-#include "console/text.h"
+#include "console/terminal_signals.h"
+#include "console/terminal_view.h"
 #include "console/tone_sink.h"
 
 // Last, so that its macros reach nothing above.
@@ -39,9 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// At 24 rows the game runs with its row 25 out of view; it writes little there.
-constexpr int kNeededRows = 24;
-constexpr int kNeededColumns = Screen::kColumns;
 // The exit status when the terminal goes away (end of input, a read error).
 constexpr int kEndOfInputStatus = 1;
 // How long ESC waits for the rest of a key's sequence, unless ESCDELAY says.
@@ -52,137 +48,6 @@ constexpr auto kIntakeInterval = 1ms;
 // A long wait (line input, a pause) still wakes this often to hand the sound
 // device the rest of a tone sequence that did not fit its buffer.
 constexpr auto kPumpInterval = 50ms;
-
-// ---- Signals: the handler only notes them; the console acts on the notes.
-
-volatile std::sig_atomic_t endSignal = 0;     // SIGINT, SIGTERM, SIGHUP or SIGQUIT
-volatile std::sig_atomic_t suspendAsked = 0;  // SIGTSTP (Ctrl-Z)
-volatile std::sig_atomic_t resized = 0;       // SIGWINCH
-volatile std::sig_atomic_t continued = 0;     // SIGCONT: back from a stop, maybe not our own
-
-void NoteSignal(int signal) {
-  switch (signal) {
-    case SIGTSTP:
-      suspendAsked = 1;
-      break;
-    case SIGWINCH:
-      resized = 1;
-      break;
-    case SIGCONT:
-      continued = 1;
-      break;
-    default:
-      if (endSignal == 0) endSignal = signal;
-  }
-}
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
-
-// Installs the handlers and blocks their signals, so that they arrive only
-// while the console waits in ppoll; puts everything back when destroyed.
-class SignalGuard {
- public:
-  SignalGuard() {
-    endSignal = 0;
-    suspendAsked = 0;
-    resized = 0;
-    continued = 0;
-    sigemptyset(&handled_);
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-      const int signal = kHandledSignals[i];
-      struct sigaction old {};
-      sigaction(signal, nullptr, &old);
-      // A signal that whoever started us ignores (nohup, a background job)
-      // stays ignored.
-      const bool mayIgnore = signal != SIGWINCH && signal != SIGCONT;
-      if (mayIgnore && old.sa_handler == SIG_IGN) continue;
-      struct sigaction note {};
-      note.sa_handler = NoteSignal;
-      sigemptyset(&note.sa_mask);
-      sigaction(signal, &note, &old_[i]);
-      installed_[i] = true;
-      sigaddset(&handled_, signal);
-    }
-    pthread_sigmask(SIG_BLOCK, &handled_, &original_);
-    waitMask_ = original_;
-    for (const int signal : kHandledSignals) sigdelset(&waitMask_, signal);
-  }
-  SignalGuard(const SignalGuard&) = delete;
-  SignalGuard& operator=(const SignalGuard&) = delete;
-  ~SignalGuard() { Restore(); }
-
-  void Restore() {
-    if (restored_) return;
-    restored_ = true;
-    for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
-      if (installed_[i]) sigaction(kHandledSignals[i], &old_[i], nullptr);
-    pthread_sigmask(SIG_SETMASK, &original_, nullptr);
-  }
-
-  // The signal mask to wait with: the handled signals let through.
-  const sigset_t& WaitMask() const { return waitMask_; }
-
- private:
-  struct sigaction old_[std::size(kHandledSignals)]{};
-  bool installed_[std::size(kHandledSignals)] = {};
-  sigset_t handled_{};
-  sigset_t original_{};
-  sigset_t waitMask_{};
-  bool restored_ = false;
-};
-
-// Stops the process as Ctrl-Z would have without our handler, and returns
-// once it is continued.
-void StopLikeCtrlZ() {
-  struct sigaction note {};
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(SIGTSTP, &plain, &note);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  std::raise(SIGTSTP);
-  pthread_sigmask(SIG_BLOCK, &only, nullptr);
-  sigaction(SIGTSTP, &note, nullptr);
-}
-
-// ---- Colours
-
-// The game's colours by name, as the terminal's base colour and whether it is
-// the bright one. The game counts in text-mode order, curses in its own.
-struct TerminalColor {
-  short base;
-  bool bright;
-};
-constexpr TerminalColor kColorsByName[16] = {
-    {COLOR_BLACK, true},     // 0 black: black text on the black background would vanish; grey
-    {COLOR_BLUE, false},     // 1 blue
-    {COLOR_GREEN, false},    // 2 green
-    {COLOR_CYAN, false},     // 3 cyan
-    {COLOR_RED, false},      // 4 red
-    {COLOR_MAGENTA, false},  // 5 magenta
-    {COLOR_YELLOW, false},   // 6 brown
-    {COLOR_WHITE, false},    // 7 white
-    {COLOR_BLACK, true},     // 8 grey
-    {COLOR_BLUE, true},      // 9 light blue
-    {COLOR_GREEN, true},     // 10 light green
-    {COLOR_CYAN, true},      // 11 light cyan
-    {COLOR_RED, true},       // 12 light red
-    {COLOR_MAGENTA, true},   // 13 light magenta
-    {COLOR_YELLOW, true},    // 14 yellow
-    {COLOR_WHITE, true},     // 15 bright white
-};
-
-// How one game colour is drawn: a colour pair (foreground on black) and
-// attributes.
-struct Look {
-  short pair = 0;
-  attr_t attributes = A_NORMAL;
-};
-
-// ---- The console
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -205,6 +70,16 @@ bool HasAlternateScreen() {
   return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
 }
 
+// The message for a terminal that cannot be used, its name made safe: a name
+// from outside reaches no terminal as control codes.
+std::string UnusableTerminal() {
+  std::string name = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+  for (char& c : name)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return name.empty() ? std::string("snail: cannot use this terminal (TERM is not set)")
+                      : "snail: cannot use this terminal (TERM=" + name + ")";
+}
+
 timespec ToTimespec(Clock::duration span) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(span, {})).count();
   return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -218,8 +93,8 @@ class TerminalConsole final : public ConsoleBase {
 
   // Sets the terminal up; false, with the reason, when it cannot be used.
   bool Open(std::string& error);
-  // Puts the terminal back as it was. With the farewell, the game's last
-  // printed line is written again below the prompt, so that it outlives the
+  // Puts the terminal back as it was. With the farewell, the last row the
+  // game printed is written again below the prompt, so that it outlives the
   // game's screen. Does nothing the second time.
   void Close(bool farewell);
   // The signal that ended the run, or 0.
@@ -233,51 +108,40 @@ class TerminalConsole final : public ConsoleBase {
 
  protected:
   void Poll() override;
-  void LineInput(bool active) override { lineInput_ = active; }
+  void SetLineInput(bool active) override { lineInput_ = active; }
   void PrepareEnd() override { Close(true); }
 
  private:
-  void SetUpColors();
-  void Attend();
+  void ActOnSignals();
+  void HoldWhileTooSmall();
   void Flush();
-  void PutCell(int row, int column, const Cell& cell);
-  void Intake(const timespec* timeout);
-  void TakeBytes();
+  void WaitAndReadInput(const timespec* timeout);
+  void ReadBytes();
+  void TakeKeys();
   [[noreturn]] void EndRun(int status);
   void Suspend();
   void Resume();
-  void Resize();
-  void ShowSizeMessage();
   void LeaveScreen();
-  std::string Farewell() const;
-  char32_t Shown(char32_t character) const;
 
-  const sigset_t& waitMask_;
-  std::unique_ptr<ToneSink> sink_;
-  SCREEN* terminal_ = nullptr;
-  termios shellModes_{};  // the terminal's modes before we came
+  const sigset_t& waitMask_;        // the mask that lets the handled signals in
+  std::unique_ptr<ToneSink> sink_;  // the sound device, or silence
+  SCREEN* terminal_ = nullptr;      // while open
+  termios shellModes_{};            // the terminal's modes before we came
   bool haveShellModes_ = false;
+  TerminalView view_;
   KeyDecoder decoder_;
   std::vector<std::string> decoded_;  // keys from the latest bytes, reused
   std::chrono::milliseconds escapeDelay_ = kDefaultEscapeDelay;
   MonotonicTime lastIntake_{};  // when the terminal was last asked for input
   MonotonicTime lastByte_{};    // when the last byte came
-  Look looks_[16];
-  bool utf8_ = true;          // the locale can show any character
-  bool lineInput_ = false;    // ReadLine is reading: the cursor shows
-  bool cursorShown_ = false;  // as last sent to the terminal
-  int cursorRow_ = 0;         // where it was last put, while shown
-  int cursorColumn_ = 0;
-  int viewTop_ = 1;        // the screen row on the terminal's first line
-  bool tooSmall_ = false;  // the size message stands instead of the game
-  bool open_ = false;
+  bool lineInput_ = false;      // ReadLine is reading: the cursor shows
+  bool open_ = false;           // between Open and Close
   int endedBySignal_ = 0;
 };
 
 bool TerminalConsole::Open(std::string& error) {
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   escapeDelay_ = EscapeDelay();
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   sink_ = OpenSoundDevice();
 
   // The size comes from the terminal itself, never from stale LINES/COLUMNS.
@@ -290,11 +154,7 @@ bool TerminalConsole::Open(std::string& error) {
     terminal_ = nullptr;
   }
   if (terminal_ == nullptr) {
-    std::string name = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
-    for (char& c : name)  // a name from outside reaches no terminal as control codes
-      if (c < 0x20 || c > 0x7E) c = '?';
-    error = name.empty() ? std::string("snail: cannot use this terminal (TERM is not set)")
-                         : "snail: cannot use this terminal (TERM=" + name + ")";
+    error = UnusableTerminal();
     return false;
   }
   set_term(terminal_);
@@ -305,34 +165,9 @@ bool TerminalConsole::Open(std::string& error) {
   nonl();
   intrflush(stdscr, FALSE);
   typeahead(-1);  // every update sent whole, even while keys are waiting
-  SetUpColors();
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  Resize();
+  view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  view_.Resize(screen());
   return true;
-}
-
-void TerminalConsole::SetUpColors() {
-  const bool colors = has_colors() && start_color() == OK && COLOR_PAIRS > 16;
-  const bool sixteen = colors && COLORS >= 16;
-  for (int color = 0; color < 16; ++color) {
-    const TerminalColor& named = kColorsByName[color];
-    // With eight colours, the bright ones are the bold ones.
-    const attr_t bold = named.bright && !sixteen ? A_BOLD : A_NORMAL;
-    if (!colors) {
-      looks_[color] = {0, bold};
-      continue;
-    }
-    const auto pair = static_cast<short>(color + 1);
-    const auto foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
-    init_pair(pair, foreground, COLOR_BLACK);
-    looks_[color] = {pair, bold};
-  }
-  // Every cell of the terminal black, whatever its own background is.
-  cchar_t blank;
-  const wchar_t space[] = {L' ', L'\0'};
-  setcchar(&blank, space, looks_[kWhite].attributes, looks_[kWhite].pair, nullptr);
-  wbkgrndset(stdscr, &blank);
 }
 
 void TerminalConsole::Close(bool farewell) {
@@ -343,8 +178,11 @@ void TerminalConsole::Close(bool farewell) {
   const bool ownScreen = HasAlternateScreen();
   open_ = false;
   LeaveScreen();
-  if (farewell && ownScreen) {
-    const std::string line = Farewell();
+  // The farewell is the last row printed, the one above the cursor.
+  const int farewellRow = screen().CursorRow() - 1;
+  if (farewell && ownScreen && farewellRow >= 1) {
+    std::string line = view_.ShownText(screen(), farewellRow);
+    line.erase(0, line.find_first_not_of(' '));
     if (!line.empty()) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
@@ -358,22 +196,6 @@ void TerminalConsole::LeaveScreen() {
   endwin();
   if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
   std::fflush(stdout);
-}
-
-std::string TerminalConsole::Farewell() const {
-  std::string line;
-  for (const char32_t c : DecodeUtf8(screen().Row(screen().LastLineRow())))
-    line += EncodeUtf8(Shown(c));
-  line.erase(line.find_last_not_of(' ') + 1);
-  line.erase(0, line.find_first_not_of(' '));
-  return line;
-}
-
-// A character as the terminal may be sent it: never a control code, and
-// only what the locale can show.
-char32_t TerminalConsole::Shown(char32_t character) const {
-  if (!IsSingleCell(character) || (!utf8_ && character > 0x7E)) return U'?';
-  return character;
 }
 
 void TerminalConsole::SetTextMode() {
@@ -393,17 +215,20 @@ double TerminalConsole::SecondsSinceMidnight() {
 }
 
 void TerminalConsole::Poll() {
-  Attend();
+  ActOnSignals();
+  HoldWhileTooSmall();
   Flush();
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
   sink_->Pump();  // tones that did not fit the device's buffer, as it frees
   const timespec now{0, 0};
-  Intake(&now);
-  Attend();
+  WaitAndReadInput(&now);
+  ActOnSignals();
+  HoldWhileTooSmall();
 }
 
 void TerminalConsole::WaitForInput(MonotonicTime deadline) {
-  Attend();
+  ActOnSignals();
+  HoldWhileTooSmall();
   Flush();
   for (;;) {
     if (KeyPending()) return;
@@ -414,111 +239,68 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     until = std::min(until, now + kPumpInterval);
     sink_->Pump();
     const timespec span = ToTimespec(until - now);
-    Intake(&span);
-    Attend();
+    WaitAndReadInput(&span);
+    ActOnSignals();
+    HoldWhileTooSmall();
     Flush();
   }
 }
 
-// Acts on the signals noted since the last time, and holds the game while
-// the terminal is too small for it.
-void TerminalConsole::Attend() {
-  for (;;) {
-    if (endSignal != 0) {
-      endedBySignal_ = endSignal;
-      EndRun(128 + endedBySignal_);
-    }
-    if (suspendAsked != 0) {
-      suspendAsked = 0;
-      Suspend();
-    }
-    if (continued != 0) {
-      continued = 0;
-      Resume();
-    }
-    if (resized != 0) {
-      resized = 0;
-      Resize();
-    }
-    if (!tooSmall_) return;
-    Intake(nullptr);  // until a key or a signal; keys typed meanwhile stay queued
+// Acts on the signals noted since the last look: ends the run, stops, comes
+// back from a stop, fits a new size.
+void TerminalConsole::ActOnSignals() {
+  if (EndSignal() != 0) {
+    endedBySignal_ = EndSignal();
+    EndRun(128 + endedBySignal_);
+  }
+  if (TakeSuspendAsked()) Suspend();
+  if (TakeContinued()) Resume();
+  if (TakeResized()) view_.Resize(screen());
+}
+
+// While the size message stands, the game waits here; keys typed meanwhile
+// stay queued for it.
+void TerminalConsole::HoldWhileTooSmall() {
+  while (view_.TooSmall()) {
+    WaitAndReadInput(nullptr);  // until a key or a signal
+    ActOnSignals();
   }
 }
 
-// Sends the cells that changed, and the cursor during line input.
 void TerminalConsole::Flush() {
-  if (!open_ || tooSmall_) return;
-  // A terminal of 24 rows shows rows 1 to 24; while a line is typed on row
-  // 25, the view moves down with it so that the typing stays in sight.
-  const int top = lineInput_ ? std::max(1, screen().CursorRow() - LINES + 1) : 1;
-  if (top != viewTop_) {
-    viewTop_ = top;
-    werase(stdscr);
-    screen().MarkAllChanged();
-  }
-  bool dirty = false;
-  if (screen().HasChanges()) {
-    screen().TakeChanges(
-        [this](int row, int column, const Cell& cell) { PutCell(row, column, cell); });
-    dirty = true;
-  }
-  const int row = screen().CursorRow() - viewTop_ + 1;
-  const int column = screen().CursorColumn();
-  const bool showCursor = lineInput_ && row <= LINES;
-  if (showCursor != cursorShown_) {
-    curs_set(showCursor ? 1 : 0);
-    leaveok(stdscr, showCursor ? FALSE : TRUE);
-    cursorShown_ = showCursor;
-    dirty = true;
-  }
-  if (showCursor && (dirty || row != cursorRow_ || column != cursorColumn_)) {
-    wmove(stdscr, row - 1, column - 1);
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    dirty = true;
-  }
-  if (dirty) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
-}
-
-void TerminalConsole::PutCell(int row, int column, const Cell& cell) {
-  row -= viewTop_ - 1;
-  if (row < 1 || row > LINES || column > COLS) return;  // out of view; a resize repaints all
-  const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
-  const Look& look = looks_[cell.color & 15];
-  cchar_t glyph;
-  setcchar(&glyph, text, look.attributes, look.pair, nullptr);
-  mvwadd_wchnstr(stdscr, row - 1, column - 1, &glyph, 1);
+  if (open_) view_.Flush(screen(), lineInput_);
 }
 
 // Waits until input comes, a signal arrives or the timeout passes (null:
 // no timeout), and takes the input in.
-void TerminalConsole::Intake(const timespec* timeout) {
+void TerminalConsole::WaitAndReadInput(const timespec* timeout) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout, &waitMask_);
   lastIntake_ = Clock::now();
-  if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) TakeBytes();
+  if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadBytes();
   if (decoder_.Pending() && lastIntake_ - lastByte_ >= escapeDelay_) {
     decoder_.Timeout(decoded_);
-    for (std::string& key : decoded_) Enqueue(std::move(key));
-    decoded_.clear();
+    TakeKeys();
   }
 }
 
-void TerminalConsole::TakeBytes() {
+void TerminalConsole::ReadBytes() {
   char bytes[256];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
   if (count > 0) {
     lastByte_ = Clock::now();
     decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), decoded_);
-    for (std::string& key : decoded_) Enqueue(std::move(key));
-    decoded_.clear();
+    TakeKeys();
     return;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   EndRun(kEndOfInputStatus);  // end of input, or the terminal is gone
+}
+
+// The decoded keys into the queue, in the order typed.
+void TerminalConsole::TakeKeys() {
+  for (std::string& key : decoded_) Enqueue(std::move(key));
+  decoded_.clear();
 }
 
 void TerminalConsole::EndRun(int status) {
@@ -530,7 +312,7 @@ void TerminalConsole::EndRun(int status) {
 void TerminalConsole::Suspend() {
   LeaveScreen();
   StopLikeCtrlZ();
-  continued = 0;
+  TakeContinued();  // our own continue: Resume follows anyway
   Resume();
 }
 
@@ -538,36 +320,25 @@ void TerminalConsole::Suspend() {
 // whole (the shell wrote over it, and the size may have changed meanwhile).
 void TerminalConsole::Resume() {
   reset_prog_mode();
-  cursorShown_ = !cursorShown_;  // sends the cursor's state again
-  Resize();
+  view_.ForgetCursor();
+  view_.Resize(screen());
 }
 
-void TerminalConsole::Resize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resize_term(size.ws_row, size.ws_col);
-  tooSmall_ = LINES < kNeededRows || COLS < kNeededColumns;
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  if (tooSmall_) {
-    ShowSizeMessage();
-  } else {
-    screen().MarkAllChanged();
+// Plays on the open console; returns the exit status. Whatever way the game
+// ends, the terminal is put back before a message is written.
+int Play(TerminalConsole& console, void (*play)(Console&)) {
+  try {
+    play(console);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const std::exception& e) {
+    console.Close(false);
+    std::fprintf(stderr, "snail: %s\n", e.what());
+  } catch (...) {
+    console.Close(false);
+    std::fputs("snail: stopped by an unexpected error\n", stderr);
   }
-}
-
-void TerminalConsole::ShowSizeMessage() {
-  char text[128];
-  std::snprintf(text, sizeof text, "snail needs a terminal of at least %dx%d; this one is %dx%d",
-                kNeededColumns, kNeededRows, COLS, LINES);
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  cursorShown_ = false;
-  werase(stdscr);
-  wattr_set(stdscr, looks_[kWhite].attributes, looks_[kWhite].pair, nullptr);
-  mvwaddstr(stdscr, 0, 0, text);  // wraps at the terminal's edge
-  wnoutrefresh(stdscr);
-  doupdate();
+  return 1;
 }
 
 }  // namespace
@@ -588,19 +359,7 @@ int RunOnTerminal(int argc, const char* const* argv, void (*play)(Console&)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    try {
-      play(console);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (const std::exception& e) {
-      console.Close(false);
-      std::fprintf(stderr, "snail: %s\n", e.what());
-      status = 1;
-    } catch (...) {
-      console.Close(false);
-      std::fputs("snail: stopped by an unexpected error\n", stderr);
-      status = 1;
-    }
+    status = Play(console, play);
     console.Close(false);
     endedBySignal = console.endedBySignal();
   }

@@ -1,0 +1,54 @@
+// The screen model as the user's terminal shows it, through ncursesw: the
+// game's colours, the cells that changed, the cursor while a line is typed,
+// the view of a terminal one row short, and the message that stands while the
+// terminal is too small for the game.
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace snail {
+
+class TerminalView {
+ public:
+  // Sets up the terminal that newterm has just made current: colours, a
+  // black background, the cursor hidden, the size.
+  void Open(bool utf8);
+
+  // Sends the cells that changed since the last flush, and the cursor while
+  // lineInput; nothing while the terminal is too small.
+  void Flush(Screen& screen, bool lineInput);
+  // Takes the terminal's size afresh and repaints it whole on the next flush,
+  // or shows the size message.
+  void Resize(Screen& screen);
+  bool TooSmall() const { return tooSmall_; }
+  // The terminal may have lost the cursor's state (a stop): send it again.
+  void ForgetCursor() { cursorShown_ = !cursorShown_; }
+
+  // A row of the model as the terminal may be sent it, trailing blanks cut.
+  std::string ShownText(const Screen& screen, int row) const;
+
+ private:
+  // How one game colour is drawn: a colour pair (foreground on black) and
+  // curses attributes.
+  struct Look {
+    short pair = 0;
+    unsigned long attributes = 0;
+  };
+
+  void SetUpColors();
+  void PutCell(int row, int column, const Cell& cell);
+  void ShowSizeMessage();
+  char32_t Shown(char32_t character) const;
+
+  Look looks_[16];
+  bool utf8_ = true;          // the locale can show any character
+  bool cursorShown_ = false;  // as last sent to the terminal
+  int cursorRow_ = 0;         // where it was last put, while shown
+  int cursorColumn_ = 0;
+  int viewTop_ = 1;        // the model's row on the terminal's first line
+  bool tooSmall_ = false;  // the size message stands instead of the game
+};
+
+}  // namespace snail
