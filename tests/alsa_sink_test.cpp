@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "outcome_tones.h"
+
 namespace snail {
 
 struct AlsaPcm {
@@ -74,12 +76,7 @@ int Close(AlsaPcm* pcm) {
 constexpr AlsaPcmCalls kCalls{Avail, Writei, Prepare, Resume, Drop, Close};
 constexpr int kRate = 48000;
 
-struct Tone {
-  double frequency;
-  double ticks;
-};
-constexpr Tone kWinner[] = {{800, 2}, {30000, 2}, {800, 2}, {30000, 1}, {1600, 4}};
-constexpr Tone kDraw[] = {{208, 4}, {30000, 1}, {208, 4}};
+using Tone = ToneRecord;
 
 AlsaSink MakeSink(AlsaPcm& pcm, long bufferFrames) {
   pcm.bufferFrames = bufferFrames;
@@ -108,8 +105,8 @@ TEST(AlsaSink, ASequenceGoesToTheDeviceWholeAndBackToBackAsItIsPlayed) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, kRate);  // a second of buffer
   ToneSynth reference(kRate);
-  Play(sink, kWinner);
-  EXPECT_EQ(pcm.written, Expected(reference, kWinner));
+  Play(sink, kWinnerTones);
+  EXPECT_EQ(pcm.written, Expected(reference, kWinnerTones));
   EXPECT_TRUE(pcm.calls.empty());
 }
 
@@ -117,8 +114,8 @@ TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, 8192);  // about a sixth of a second
   ToneSynth reference(kRate);
-  std::vector<std::int16_t> winner = Expected(reference, kWinner);
-  Play(sink, kWinner);
+  std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
+  Play(sink, kWinnerTones);
   EXPECT_EQ(pcm.written.size(), 8192u) << "the device takes what it has room for";
   for (int millisecond = 0; millisecond < 1000; ++millisecond) {
     pcm.PlayFrames(kRate / 1000);
@@ -134,12 +131,12 @@ TEST(AlsaSink, AfterTheDeviceRanDryTheNextTonesPlayFromTheirStart) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, kRate);
   ToneSynth reference(kRate);
-  std::vector<std::int16_t> winner = Expected(reference, kWinner);
-  std::vector<std::int16_t> draw = Expected(reference, kDraw);
-  Play(sink, kWinner);
+  std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
+  std::vector<std::int16_t> draw = Expected(reference, kDrawTones);
+  Play(sink, kWinnerTones);
   pcm.PlayFrames(kRate);  // the menu stays up for a while
   ASSERT_EQ(pcm.state, AlsaPcm::kRanDry);
-  Play(sink, kDraw);
+  Play(sink, kDrawTones);
   EXPECT_EQ(pcm.written, Joined(winner, draw));
   EXPECT_EQ(pcm.calls, std::vector<std::string>{"prepare"});
   EXPECT_EQ(pcm.state, AlsaPcm::kRunning);
@@ -149,12 +146,12 @@ TEST(AlsaSink, SoundLeftWaitingWhenTheDeviceRanDryIsDroppedNotPlayedLate) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, 8192);
   ToneSynth reference(kRate);
-  std::vector<std::int16_t> winner = Expected(reference, kWinner);
+  std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
   reference.Clear();
-  std::vector<std::int16_t> draw = Expected(reference, kDraw);
-  Play(sink, kWinner);  // nobody pumps
+  std::vector<std::int16_t> draw = Expected(reference, kDrawTones);
+  Play(sink, kWinnerTones);  // nobody pumps
   pcm.PlayFrames(kRate);
-  Play(sink, kDraw);
+  Play(sink, kDrawTones);
   std::span<const std::int16_t> drawStart(draw.data(), 8192);
   EXPECT_EQ(pcm.written, Joined({winner.begin(), winner.begin() + 8192}, drawStart))
       << "the draw's tones follow the winner's first 8192 samples";
@@ -164,7 +161,7 @@ TEST(AlsaSink, ClosingStopsTheSoundThenClosesTheDeviceThenLetsGoOfTheLibrary) {
   AlsaPcm pcm;
   {
     AlsaSink sink = MakeSink(pcm, kRate);
-    Play(sink, kWinner);
+    Play(sink, kWinnerTones);
   }
   EXPECT_EQ(pcm.calls, (std::vector<std::string>{"drop", "close", "unload"}));
 }
@@ -173,10 +170,10 @@ TEST(AlsaSink, AGoneDeviceMakesTheSinkSilentWithoutRetrying) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, kRate);
   pcm.state = AlsaPcm::kGone;
-  Play(sink, kWinner);
+  Play(sink, kWinnerTones);
   int writes = pcm.writes;
   EXPECT_LE(writes, 4);
-  Play(sink, kDraw);
+  Play(sink, kDrawTones);
   sink.Pump();
   EXPECT_EQ(pcm.writes, writes) << "once gone, the device is left alone";
   EXPECT_TRUE(pcm.written.empty());

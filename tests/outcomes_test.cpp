@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "outcome_tones.h"
 
 namespace snail {
 namespace {
-
-const std::vector<ToneRecord> kWinnerTones{{800, 2}, {30000, 2}, {800, 2}, {30000, 1}, {1600, 4}};
 
 class OutcomeTest : public GameTest {
  protected:
@@ -61,7 +60,7 @@ TEST_F(OutcomeTest, EveryCharacterTakesItsOwnBrightColour) {
 TEST_F(OutcomeTest, DrawShowsOnRow10WithItsTones) {
   ShowDraw(game);
   EXPECT_EQ(Row(10), Blanks(37) + "Draw!" + Blanks(38));
-  EXPECT_EQ(console.tones(), (std::vector<ToneRecord>{{208, 4}, {30000, 1}, {208, 4}}));
+  EXPECT_EQ(console.tones(), kDrawTones);
 }
 
 struct GaveUpCase {

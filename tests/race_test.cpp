@@ -2,6 +2,7 @@
 
 #include "console/keys.h"
 #include "game_fixture.h"
+#include "outcome_tones.h"
 #include "race/run_race.h"
 
 namespace snail {
@@ -201,8 +202,7 @@ TEST_F(FinishTest, ComputerReachingTheFinishWins) {
   EXPECT_EQ(Player(kPlayer2).position, 78);
   EXPECT_EQ(Player(kPlayer1).position, 1);
   EXPECT_EQ(Cells(10, 35, 45), "Pelko Wins!");
-  EXPECT_EQ(console.tones(),
-            (std::vector<ToneRecord>{{800, 2}, {30000, 2}, {800, 2}, {30000, 1}, {1600, 4}}));
+  EXPECT_EQ(console.tones(), kWinnerTones);
 }
 
 TEST_F(FinishTest, GiveUpInThePassAfterAFinishStillCounts) {

@@ -60,27 +60,5 @@ TEST(StartUp, SetsTheDefaultsAndSeedsFromTheClock) {
   EXPECT_EQ(console.Random(), seeded.Random()) << "the sequence starts from the time of day";
 }
 
-TEST(CommandTail, DropsLeadingBlanksAndUpperCasesLettersOnly) {
-  const char* argv[] = {"snail", "  /glow-é", "x "};
-  EXPECT_EQ(MakeCommandTail(3, argv), "/GLOW-é X ");
-}
-
-struct NumberCase {
-  double value;
-  const char* text;
-};
-
-class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(NumberTextTest, BlankBeforeNonNegativeNumbersAndNoPointForWholeOnes) {
-  EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest,
-                         ::testing::Values(NumberCase{100, " 100"}, NumberCase{-5, "-5"},
-                                           NumberCase{12.5, " 12.5"}, NumberCase{0, " 0"},
-                                           NumberCase{1, " 1"}, NumberCase{2, " 2"},
-                                           NumberCase{1000, " 1000"}, NumberCase{-0.25, "-0.25"}));
-
 }  // namespace
 }  // namespace snail

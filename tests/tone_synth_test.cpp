@@ -10,20 +10,22 @@
 #include <numbers>
 #include <vector>
 
+#include "outcome_tones.h"
+
 namespace snail {
 namespace {
 
 constexpr int kRate = 48000;
 constexpr double kFullScale = 32767;
 
-struct Tone {
-  double frequency;
-  double ticks;
-};
+using Tone = ToneRecord;
 
 // The winner's tones, then the draw's, as the game plays them.
-constexpr Tone kOutcomeTones[] = {{800, 2},  {30000, 2}, {800, 2},   {30000, 1},
-                                  {1600, 4}, {208, 4},   {30000, 1}, {208, 4}};
+const std::vector<Tone> kOutcomeTones = [] {
+  std::vector<Tone> tones = kWinnerTones;
+  tones.insert(tones.end(), kDrawTones.begin(), kDrawTones.end());
+  return tones;
+}();
 
 std::vector<std::int16_t> RenderAll(ToneSynth& synth) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(synth.PendingSamples()));

@@ -73,8 +73,4 @@ class AlsaSink final : public ToneSink {
 // the device or the permission to use it is missing.
 std::unique_ptr<AlsaSink> OpenAlsaSink(const char* libraryName, const char* deviceName);
 
-// OpenSoundDevice with the library taken from another file name: a silent
-// sink where that file cannot be loaded.
-std::unique_ptr<ToneSink> OpenSoundDevice(const char* libraryName);
-
 }  // namespace snail

@@ -21,10 +21,6 @@ void HeadlessConsole::ScriptRandom(std::initializer_list<double> numbers) {
   randoms_.insert(randoms_.end(), numbers.begin(), numbers.end());
 }
 
-void HeadlessConsole::ScriptRandom(const std::vector<double>& numbers) {
-  randoms_.insert(randoms_.end(), numbers.begin(), numbers.end());
-}
-
 void HeadlessConsole::Poll() {
   while (!script_.empty() && script_.front().atRead <= keyReads_) {
     Enqueue(std::move(script_.front().key));

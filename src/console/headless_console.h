@@ -35,7 +35,6 @@ class HeadlessConsole : public ConsoleBase {
   void TypeLine(std::string_view line, std::size_t atRead = 0);
   // Random() returns these first, then the seeded generator's numbers.
   void ScriptRandom(std::initializer_list<double> numbers);
-  void ScriptRandom(const std::vector<double>& numbers);
   // Once the scripted numbers are used up, Random() returns this one.
   void SetDefaultRandom(double number) { defaultRandom_ = number; }
   void SetIdleLimit(std::chrono::seconds limit) { idleLimit_ = limit; }

@@ -20,5 +20,8 @@ class ToneSink {
 // The system's sound device, or a silent sink where there is none; never null
 // and never a message on the screen.
 std::unique_ptr<ToneSink> OpenSoundDevice();
+// The same with the sound library taken from another file name: a silent
+// sink where that file cannot be loaded.
+std::unique_ptr<ToneSink> OpenSoundDevice(const char* libraryName);
 
 }  // namespace snail

@@ -37,8 +37,6 @@ class ToneSynth {
   // Forgets every queued sample.
   void Clear();
 
-  int sampleRate() const { return sampleRate_; }
-
  private:
   struct Note {
     double frequency;    // 0 for a rest

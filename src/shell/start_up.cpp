@@ -4,10 +4,14 @@
 #include "frontend/main_menu.h"
 
 namespace snail {
+namespace {
 
+// Whether the command tail turns secret mode on: the switch, whole, in any case.
 bool IsSecretSwitch(const std::string& commandTail) {
   return AsciiLower(commandTail) == "/glowbeetles";
 }
+
+}  // namespace
 
 void StartUp(Game& game) {
   game.settings = Settings{};

@@ -8,7 +8,4 @@ namespace snail {
 // main menu for the rest of the run. Leaves only through ProgramEnd.
 [[noreturn]] void StartUp(Game& game);
 
-// Whether the command tail turns secret mode on: the switch, whole, in any case.
-bool IsSecretSwitch(const std::string& commandTail);
-
 }  // namespace snail

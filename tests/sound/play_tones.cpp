@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/alsa_sink.h"
+#include "console/tone_sink.h"
 
 int main(int argc, char** argv) {
   auto sink = argc > 1 ? snail::OpenSoundDevice(argv[1]) : snail::OpenSoundDevice();

@@ -1,0 +1,131 @@
+// What both consoles share: the command tail, number texts and line input.
+#include "console/console_base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/headless_console.h"
+#include "console/keys.h"
+
+namespace snail {
+namespace {
+
+TEST(CommandTail, DropsLeadingBlanksAndUpperCasesLettersOnly) {
+  const char* argv[] = {"snail", "  /glow-é", "x "};
+  EXPECT_EQ(MakeCommandTail(3, argv), "/GLOW-é X ");
+}
+
+struct NumberCase {
+  double value;
+  const char* text;
+};
+
+class NumberTextTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberTextTest, BlankBeforeNonNegativeNumbersAndNoPointForWholeOnes) {
+  EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text);
+}
+
+// " 12.5" is named 12point5, "-5" minus5.
+std::string NumberName(const ::testing::TestParamInfo<NumberCase>& info) {
+  std::string name;
+  for (const char c : std::string(info.param.text)) {
+    if (c == '-') name += "minus";
+    if (c == '.') name += "point";
+    if (c >= '0' && c <= '9') name += c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest,
+                         ::testing::Values(NumberCase{100, " 100"}, NumberCase{-5, "-5"},
+                                           NumberCase{12.5, " 12.5"}, NumberCase{0, " 0"},
+                                           NumberCase{1, " 1"}, NumberCase{2, " 2"},
+                                           NumberCase{1000, " 1000"}, NumberCase{-0.25, "-0.25"}),
+                         NumberName);
+
+const std::string kBackspace(keys::kBackspace);
+
+struct LineCase {
+  const char* what;
+  int column;                     // where the typing starts, on row 21, after a "? " prompt
+  std::vector<std::string> keys;  // before the Enter
+  std::string line;               // what ReadLine returns
+  std::string row21, row22;       // the echo as it stands afterwards, blanks cut at the end
+  int endRow;                     // of the cursor after the Enter, in column 1
+};
+
+const LineCase kLineCases[] = {
+    {"Backspace on an empty line leaves the prompt",
+     3,
+     {kBackspace, kBackspace, "a"},
+     "a",
+     "? a",
+     "",
+     22},
+    {"Backspace takes back the last character",
+     3,
+     {"a", "b", "c", kBackspace, "d"},
+     "abd",
+     "? abd",
+     "",
+     22},
+    {"the echo wraps past column 80",
+     79,
+     {"a", "b", "c", "d"},
+     "abcd",
+     std::string(76, ' ') + "? ab",
+     "cd",
+     23},
+    {"a line that ends in column 80 moves one row only",
+     79,
+     {"a", "b"},
+     "ab",
+     std::string(76, ' ') + "? ab",
+     "",
+     22},
+    {"Backspace goes back across the wrap",
+     79,
+     {"a", "b", "c", kBackspace, kBackspace, "x"},
+     "ax",
+     std::string(76, ' ') + "? ax",
+     "",
+     22},
+    {"control characters, cursor keys and double-width characters are refused",
+     3,
+     {"\x01", "\x1b", std::string(keys::kUp), "\xe4\xb8\xad", "é"},
+     "é",
+     "? é",
+     "",
+     22},
+    {"no more than the limit",
+     3,
+     {"1", "2", "3", "4", "5", kBackspace, "6", "7"},
+     "1236",
+     "? 1236",
+     "",
+     22},
+};
+
+std::string Trimmed(std::string row) { return row.erase(row.find_last_not_of(' ') + 1); }
+
+TEST(LineInput, EchoesEditsAndEndsAtTheStartOfTheNextRow) {
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole console;
+    console.Locate(21, c.column - 2);
+    console.PrintInline("? ");
+    for (const std::string& key : c.keys) console.Type({key});
+    console.Type({keys::kEnter});
+    EXPECT_EQ(console.ReadLine(4), c.line);
+    EXPECT_EQ(Trimmed(console.screen().Row(21)), c.row21);
+    EXPECT_EQ(Trimmed(console.screen().Row(22)), c.row22);
+    EXPECT_EQ(console.screen().CursorRow(), c.endRow);
+    EXPECT_EQ(console.screen().CursorColumn(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace snail
