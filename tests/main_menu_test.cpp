@@ -8,7 +8,6 @@ namespace {
 
 using namespace std::string_literals;
 
-
 class MainMenuTest : public GameTest {
  protected:
   // Runs the menu on the keys, then QUIT; the menu only ever leaves that way.
