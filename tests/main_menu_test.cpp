@@ -1,5 +1,10 @@
 #include "frontend/main_menu.h"
 
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "console/keys.h"
 #include "game_fixture.h"
 
@@ -7,7 +12,6 @@ namespace snail {
 namespace {
 
 using namespace std::string_literals;
-
 
 class MainMenuTest : public GameTest {
  protected:
@@ -53,6 +57,8 @@ struct MenuCase {
   float playerCount;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.what; }
+
 class MenuKeyTest : public MainMenuTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuKeyTest, MovesThePointerAndTogglesPlayers) {
@@ -83,6 +89,67 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"Enter on OPTIONS", {kDown, kDown, kEnter, " "}, 18, 1},
         MenuCase{"a race and back: pointer on START!", {kDown, "s", "d", " "}, 15, 1},
         MenuCase{"Space, Escape, others do nothing", {kDown, " ", kEscape, "x", "\0G"s}, 17, 1}));
+
+// What stands on the screen once the keys have run out.
+enum class Shows { kMenu, kRace, kOptions, kHelp, kFarewell };
+
+struct ActCase {
+  const char* what;
+  std::vector<std::string> keys;
+  Shows shows;
+  int pointerRow;  // where the pointer stands on the menu or under the farewell
+};
+
+void PrintTo(const ActCase& c, std::ostream* os) { *os << c.what; }
+
+class MenuActTest : public MainMenuTest, public ::testing::WithParamInterface<ActCase> {};
+
+TEST_P(MenuActTest, RightActsAsEnterAndLeftOpensNothing) {
+  const ActCase& c = GetParam();
+  console.SetIdleLimit(std::chrono::seconds(1));
+  for (const std::string& key : c.keys) console.Type({key});
+  bool ended = false;
+  try {
+    RunMainMenu(game);
+  } catch (const ProgramEnd&) {
+    ended = true;
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(ended, c.shows == Shows::kFarewell) << c.what;
+  switch (c.shows) {
+    case Shows::kMenu:
+    case Shows::kFarewell:
+      EXPECT_EQ(console.clears(), 1) << c.what << ": the title screen is not drawn again";
+      EXPECT_EQ(PointerRow(), c.pointerRow) << c.what;
+      EXPECT_EQ(Row(23).starts_with("Thanks for playing!"), ended) << c.what;
+      break;
+    case Shows::kRace:
+      EXPECT_EQ(Cells(7, 3, 6), "Rubo") << c.what << ": player 1's name under the upper lane";
+      break;
+    case Shows::kOptions:
+      EXPECT_EQ(Cells(4, 36, 42), "OPTIONS") << c.what;
+      break;
+    case Shows::kHelp:
+      EXPECT_EQ(Cells(4, 38, 41), "HELP") << c.what;
+      break;
+  }
+  EXPECT_EQ(game.settings.playerCount, 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryItem, MenuActTest,
+    ::testing::Values(ActCase{"Enter on START!", {kEnter}, Shows::kRace, 0},
+                      ActCase{"Right on START!", {kRight}, Shows::kRace, 0},
+                      ActCase{"Left on START!", {kLeft}, Shows::kMenu, 15},
+                      ActCase{"Enter on OPTIONS", {kDown, kDown, kEnter}, Shows::kOptions, 0},
+                      ActCase{"Right on OPTIONS", {kDown, kDown, kRight}, Shows::kOptions, 0},
+                      ActCase{"Left on OPTIONS", {kDown, kDown, kLeft}, Shows::kMenu, 18},
+                      ActCase{"Enter on HELP", {kUp, kUp, kEnter}, Shows::kHelp, 0},
+                      ActCase{"Right on HELP", {kUp, kUp, kRight}, Shows::kHelp, 0},
+                      ActCase{"Left on HELP", {kUp, kUp, kLeft}, Shows::kMenu, 19},
+                      ActCase{"Enter on QUIT", {kUp, kEnter}, Shows::kFarewell, 21},
+                      ActCase{"Right on QUIT", {kUp, kRight}, Shows::kFarewell, 21},
+                      ActCase{"Left on QUIT", {kUp, kLeft}, Shows::kMenu, 21}));
 
 TEST_F(MainMenuTest, CursorMovesRedrawOnlyTheItems) {
   Run({kDown, kDown, kUp});

@@ -1,5 +1,6 @@
 #include "frontend/options_menu.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ struct KeyCase {
   int pointerRow;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+
 class OptionsKeyTest : public OptionsMenuTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(OptionsKeyTest, StepsValuesAndMovesThePointer) {
@@ -131,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
             "one player: item 4 is never reached", 1, {kDown, kDown, kDown, kDown}, 10, 40, 1, 10},
         KeyCase{"one player: M does nothing", 1, {"M", "m"}, 10, 40, 1, 10},
         KeyCase{"Left on a name does nothing", 1, {kUp, kLeft}, 10, 40, 1, 13},
+        KeyCase{"two players: Left on player 2 does nothing", 2, {kUp, kLeft}, 10, 40, 1, 14},
         KeyCase{"keys the menu does not name", 1, {"x", kEscape, "\0G"s, "\x01"}, 10, 40, 1, 10},
         KeyCase{"NUL+p acts as Down", 1, {"\0p"s}, 10, 40, 1, 11},
         KeyCase{"NUL+h acts as Up", 1, {"\0h"s}, 10, 40, 1, 13},
@@ -173,6 +177,8 @@ struct ClampCase {
   const char* speedShown;
   const char* smartnessShown;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.what; }
 
 class OptionsClampTest : public OptionsMenuTest, public ::testing::WithParamInterface<ClampCase> {};
 
@@ -223,6 +229,8 @@ struct RenameCase {
   std::size_t player;
 };
 
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.what; }
+
 class OptionsRenameTest : public OptionsMenuTest,
                           public ::testing::WithParamInterface<RenameCase> {};
 
@@ -246,6 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"hotkey M", 2, {"M"}, kPlayer2},
                       RenameCase{"Enter on player 2", 2, {kUp, kEnter}, kPlayer2},
                       RenameCase{"Right on player 2", 2, {kUp, kRight}, kPlayer2}));
+
+TEST_F(OptionsMenuTest, OnlyAChangeClearsTheScreen) {
+  // Cursor moves, keys that change nothing, then one toggle of the commentator.
+  Run({kDown, kDown, kUp, kUp, kUp, kDown, "x", "M", kDown, kRight});
+  EXPECT_EQ(console.clears(), 2) << "on entry and after the change";
+  EXPECT_EQ(game.settings.commentatorOn, 0);
+  EXPECT_EQ(game.settings.gameSpeed, 10);
+}
 
 TEST_F(OptionsMenuTest, RenamingEndsInAFullRedrawWithThePointerOnTheName) {
   console.Type({"N"});

@@ -1,14 +1,14 @@
 #include "frontend/main_menu.h"
 
+#include <iterator>
 #include <string>
-#include <string_view>
 
 #include "console/keys.h"
 #include "console/text.h"
 #include "frontend/help_screen.h"
+#include "frontend/menu.h"
 #include "frontend/options_menu.h"
 #include "frontend/title_screen.h"
-#include "race/racer.h"
 #include "race/run_race.h"
 #include "shell/goodbye.h"
 #include "shell/poll_key.h"
@@ -16,54 +16,31 @@
 namespace snail {
 namespace {
 
-struct MenuItem {
-  int row;
-  std::string_view hotkey;  // written in cyan, pointer blanks first
-  std::string_view rest;    // written in yellow
-};
-
-constexpr MenuItem kItems[] = {
-    {15, "    S", "TART!"}, {17, "    P", "LAYERS: "}, {18, "    O", "PTIONS"},
-    {19, "    H", "ELP"},   {21, "    Q", "UIT"},
-};
-constexpr int kItemCount = 5;
-constexpr std::string_view kHotkeys = "SPOHQ";
-constexpr int kStart = 0, kPlayers = 1, kOptions = 2, kHelp = 3, kQuit = 4;
-
-void DrawItems(Game& game, int currentItem) {
-  Console& console = game.console;
-  for (const MenuItem& item : kItems) {
-    console.Locate(item.row, 32);
-    console.SetColor(kCyan);
-    console.PrintInline(item.hotkey);
-    console.SetColor(kYellow);
-    std::string rest(item.rest);
-    if (&item == &kItems[kPlayers]) rest += console.NumberText(game.settings.playerCount).back();
-    console.Print(rest);
-  }
-  DrawRacer(game, 32, kItems[currentItem].row);
+std::string PlayersDigit(Game& game) {
+  return std::string(1, game.console.NumberText(game.settings.playerCount).back());
 }
 
-void TogglePlayers(Settings& settings) { settings.playerCount = 3 - settings.playerCount; }
+void TogglePlayers(Game& game) { game.settings.playerCount = 3 - game.settings.playerCount; }
 
-// The action of an item; all but QUIT come back for a full redraw.
-void Act(Game& game, int item) {
-  switch (item) {
-    case kStart:
-      RunRace(game);
-      break;
-    case kPlayers:
-      TogglePlayers(game.settings);
-      break;
-    case kOptions:
-      RunOptionsMenu(game);
-      break;
-    case kHelp:
-      ShowHelp(game);
-      break;
-    case kQuit:
-      SayGoodbye(game);
-  }
+struct MainMenuItem {
+  MenuLine line;
+  void (*act)(Game&);  // all but QUIT come back, for a full redraw
+  bool leftActs;       // Left acts too: only where it starts no race and opens no screen
+};
+
+// Rows 16 and 20 stay blank, setting START! and QUIT apart.
+constexpr MainMenuItem kItems[] = {
+    {{15, "", 'S', "TART!"}, RunRace, false},
+    {{17, "", 'P', "LAYERS: ", PlayersDigit}, TogglePlayers, true},
+    {{18, "", 'O', "PTIONS"}, RunOptionsMenu, false},
+    {{19, "", 'H', "ELP"}, ShowHelp, false},
+    {{21, "", 'Q', "UIT"}, SayGoodbye, false},
+};
+constexpr int kItemCount = static_cast<int>(std::size(kItems));
+
+void DrawItems(Game& game, int currentItem) {
+  for (const MainMenuItem& item : kItems) DrawMenuLine(game, item.line);
+  DrawMenuPointer(game, kItems[currentItem].line.row);
 }
 
 }  // namespace
@@ -77,21 +54,21 @@ void RunMainMenu(Game& game) {
       if (currentItem != drawnItem) DrawItems(game, currentItem);
       drawnItem = currentItem;
       const std::string key = AsciiUpper(PollKey(game.console));
-      if (const auto hotkey = kHotkeys.find(key); key.size() == 1 && hotkey != kHotkeys.npos) {
-        currentItem = static_cast<int>(hotkey);
-        Act(game, currentItem);
-        redraw = true;
+      bool acts = false;
+      if (const int item = FindHotkey(kItems, key); item >= 0) {
+        currentItem = item;
+        acts = true;
       } else if (key == keys::kUp) {
         currentItem = (currentItem + kItemCount - 1) % kItemCount;
       } else if (key == keys::kDown) {
         currentItem = (currentItem + 1) % kItemCount;
       } else if (key == keys::kLeft) {
-        if (currentItem == kPlayers) {
-          TogglePlayers(game.settings);
-          redraw = true;
-        }
-      } else if (key == keys::kEnter || key == keys::kRight) {
-        Act(game, currentItem);
+        acts = kItems[currentItem].leftActs;
+      } else {
+        acts = key == keys::kEnter || key == keys::kRight;
+      }
+      if (acts) {
+        kItems[currentItem].act(game);
         redraw = true;
       }
     }

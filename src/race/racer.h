@@ -7,6 +7,10 @@ namespace snail {
 // One racer as three cells from column |position| of row: a snail, or a
 // caterpillar in secret mode; facing left when position is negative. Blanks
 // the cells its tail leaves behind first.
+//
+// The column comes before the row here, the other way round from
+// Locate(row, column): this is the game's own order, a racer's position and
+// then its lane row, and every caller passes them so.
 void DrawRacer(Game& game, double position, double row);
 
 }  // namespace snail
