@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "console/console_base.h"
-#include "console/terminal_keys.h"
+#include "console/key_decoder.h"
 #include "console/text.h"
 #include "console/tone_sink.h"
 

@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "console/key_decoder.h"
 
 #include "console/keys.h"
 #include "console/text.h"
