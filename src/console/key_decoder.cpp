@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <optional>
+
 #include "console/keys.h"
 #include "console/text.h"
 
@@ -82,18 +84,17 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& keys) {
         if (--bytesLeft_ == 0) Reset();
         break;
       case State::kCharacter:
-        if ((byte & 0xC0) != 0x80) {  // a broken character: drop it, keep the byte
+        if (!IsUtf8Continuation(byte)) {  // a broken character: drop it, keep the byte
           Reset();
           Ground(byte, keys);
           break;
         }
-        character_ = (character_ << 6) | (byte & 0x3F);
-        if (--bytesLeft_ > 0) break;
+        character_.push_back(c);
+        if (character_.size() < CharacterLength()) break;
         {
-          const bool valid = character_ >= smallest_ && character_ <= 0x10FFFF &&
-                             !(character_ >= 0xD800 && character_ <= 0xDFFF) &&
-                             character_ >= 0xA0;  // C1 controls are no key
-          if (valid && !drop_) keys.push_back(EncodeUtf8(character_));
+          const std::optional<char32_t> character = DecodeUtf8Sequence(character_);
+          const bool valid = character && *character >= 0xA0;  // C1 controls are no key
+          if (valid && !drop_) keys.push_back(character_);
         }
         Reset();
         break;
@@ -166,24 +167,16 @@ void KeyDecoder::Control(unsigned char byte, std::vector<std::string>& keys) {
 }
 
 void KeyDecoder::StartCharacter(unsigned char lead) {
-  int length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    smallest_ = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    smallest_ = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    smallest_ = 0x10000;
-  }
-  if (length == 0) {  // a byte that starts no character
+  if (Utf8SequenceLength(lead) < 2) {  // a byte that starts no character
     Reset();
     return;
   }
-  character_ = lead & (0x7F >> length);
-  bytesLeft_ = length - 1;
+  character_.assign(1, static_cast<char>(lead));
   state_ = State::kCharacter;
+}
+
+std::size_t KeyDecoder::CharacterLength() const {
+  return static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(character_[0])));
 }
 
 void KeyDecoder::FinishSequence(char final, std::vector<std::string>& keys) {

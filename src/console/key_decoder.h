@@ -40,15 +40,15 @@ class KeyDecoder {
   void Escape(unsigned char byte);
   void Control(unsigned char byte, std::vector<std::string>& keys);
   void StartCharacter(unsigned char lead);
+  std::size_t CharacterLength() const;
   void FinishSequence(char final, std::vector<std::string>& keys);
   void Reset();
 
   State state_ = State::kGround;
   bool drop_ = false;       // the key being read is dropped when whole (Alt+key)
   std::string parameters_;  // of the sequence being read, capped
-  int bytesLeft_ = 0;       // of a UTF-8 character or a mouse report
-  char32_t character_ = 0;  // UTF-8 character being read
-  char32_t smallest_ = 0;   // the smallest value its length may encode
+  int bytesLeft_ = 0;       // of a mouse report
+  std::string character_;   // bytes of the UTF-8 character read so far
 };
 
 }  // namespace snail
