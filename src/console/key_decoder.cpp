@@ -10,104 +10,67 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr unsigned char kBel = 0x07;
-constexpr std::size_t kParameterLimit = 16;  // longer ones are no cursor key anyway
+constexpr unsigned char kCan = 0x18;
+constexpr unsigned char kSub = 0x1A;
+constexpr std::size_t kSequenceLimit = 16;  // longer ones are no key anyway
+constexpr int kMouseReportBytes = 3;
 
 bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool IsParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool IsCsiParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool IsSs3ParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 
-// The cursor keys by the final byte of their sequence, ESC [ A or ESC O A.
-struct CursorKey {
-  char final;
+// Keys by the bytes that follow ESC in their sequence.
+struct SequenceKey {
+  std::string_view sequence;
   std::string_view key;
 };
-constexpr CursorKey kCursorKeys[] = {
-    {'A', keys::kUp}, {'B', keys::kDown}, {'C', keys::kRight}, {'D', keys::kLeft}};
+constexpr SequenceKey kSequenceKeys[] = {
+    {"[A", keys::kUp}, {"[B", keys::kDown}, {"[C", keys::kRight}, {"[D", keys::kLeft},
+    {"OA", keys::kUp}, {"OB", keys::kDown}, {"OC", keys::kRight}, {"OD", keys::kLeft},
+};
+
+// The key of a whole sequence, empty for a sequence that is no key.
+std::string_view KeyOfSequence(std::string_view sequence) {
+  for (const SequenceKey& known : kSequenceKeys)
+    if (known.sequence == sequence) return known.key;
+  return {};
+}
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, std::vector<std::string>& keys) {
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (state_) {
-      case State::kGround:
-        Ground(byte, keys);
-        break;
-      case State::kEscape:
-        Escape(byte);
-        break;
-      case State::kCsi:
-        if (IsParameterByte(byte)) {
-          if (parameters_.size() < kParameterLimit) parameters_.push_back(c);
-        } else if (IsFinalByte(byte) && parameters_.empty() && byte == '[') {
-          state_ = State::kLinuxFunction;
-        } else if (IsFinalByte(byte) && parameters_.empty() && byte == 'M') {
-          state_ = State::kMouse;
-          bytesLeft_ = 3;
-        } else if (IsFinalByte(byte)) {
-          FinishSequence(c, keys);
-        } else {  // not part of a sequence: the sequence was cut short
-          Reset();
-          Ground(byte, keys);
-        }
-        break;
-      case State::kSs3:
-        if (byte >= 0x30 && byte <= 0x3F) {
-          if (parameters_.size() < kParameterLimit) parameters_.push_back(c);
-        } else if (IsFinalByte(byte)) {
-          FinishSequence(c, keys);
-        } else {
-          Reset();
-          Ground(byte, keys);
-        }
-        break;
-      case State::kLinuxFunction:
-        Reset();
-        if (!IsFinalByte(byte)) Ground(byte, keys);
-        break;
-      case State::kString:
-        if (byte == kBel || byte == 0x18 || byte == 0x1A) {
-          Reset();
-        } else if (byte == kEsc) {
-          state_ = State::kStringEscape;
-        }
-        break;
-      case State::kStringEscape:
-        if (byte == '\\') {
-          Reset();
-        } else {  // an ESC that ends the string and starts something new
-          Reset();
-          state_ = State::kEscape;
-          Escape(byte);
-        }
-        break;
-      case State::kMouse:
-        if (--bytesLeft_ == 0) Reset();
-        break;
-      case State::kCharacter:
-        if (!IsUtf8Continuation(byte)) {  // a broken character: drop it, keep the byte
-          Reset();
-          Ground(byte, keys);
-          break;
-        }
-        character_.push_back(c);
-        if (character_.size() < CharacterLength()) break;
-        {
-          const std::optional<char32_t> character = DecodeUtf8Sequence(character_);
-          const bool valid = character && *character >= 0xA0;  // C1 controls are no key
-          if (valid && !drop_) keys.push_back(character_);
-        }
-        Reset();
-        break;
-    }
-  }
+void KeyDecoder::Feed(std::string_view bytes, Keys& keys) {
+  for (const char c : bytes) Step(static_cast<unsigned char>(c), keys);
 }
 
-void KeyDecoder::Timeout(std::vector<std::string>& keys) {
+void KeyDecoder::Timeout(Keys& keys) {
   if (state_ == State::kEscape && !drop_) keys.emplace_back(keys::kEscape);
   Reset();
 }
 
-void KeyDecoder::Ground(unsigned char byte, std::vector<std::string>& keys) {
+void KeyDecoder::Step(unsigned char byte, Keys& keys) {
+  switch (state_) {
+    case State::kGround:
+      return Ground(byte, keys);
+    case State::kEscape:
+      return Escape(byte);
+    case State::kCsi:
+      return Csi(byte, keys);
+    case State::kLinuxFunction:
+      return LinuxFunction(byte, keys);
+    case State::kSs3:
+      return Ss3(byte, keys);
+    case State::kString:
+      return String(byte);
+    case State::kStringEscape:
+      return StringEscape(byte, keys);
+    case State::kMouse:
+      return Mouse();
+    case State::kCharacter:
+      return Character(byte, keys);
+  }
+}
+
+void KeyDecoder::Ground(unsigned char byte, Keys& keys) {
   if (byte == kEsc) {
     state_ = State::kEscape;
     drop_ = false;
@@ -121,13 +84,8 @@ void KeyDecoder::Ground(unsigned char byte, std::vector<std::string>& keys) {
 void KeyDecoder::Escape(unsigned char byte) {
   switch (byte) {
     case '[':
-      state_ = State::kCsi;
-      parameters_.clear();
-      return;
     case 'O':
-      state_ = State::kSs3;
-      parameters_.clear();
-      return;
+      return StartSequence(byte);
     case ']':  // operating system command
     case 'P':  // device control string
     case 'X':
@@ -149,7 +107,75 @@ void KeyDecoder::Escape(unsigned char byte) {
   Reset();  // Alt with an ASCII key
 }
 
-void KeyDecoder::Control(unsigned char byte, std::vector<std::string>& keys) {
+void KeyDecoder::Csi(unsigned char byte, Keys& keys) {
+  if (IsCsiParameterByte(byte)) {
+    AddToSequence(byte);
+  } else if (!IsFinalByte(byte)) {
+    CutShort(byte, keys);
+  } else if (sequence_ == "[" && byte == '[') {
+    AddToSequence(byte);
+    state_ = State::kLinuxFunction;
+  } else if (sequence_ == "[" && byte == 'M') {
+    state_ = State::kMouse;
+    bytesLeft_ = kMouseReportBytes;
+  } else {
+    FinishSequence(byte, keys);
+  }
+}
+
+void KeyDecoder::LinuxFunction(unsigned char byte, Keys& keys) {
+  if (IsFinalByte(byte)) {
+    FinishSequence(byte, keys);
+  } else {
+    CutShort(byte, keys);
+  }
+}
+
+void KeyDecoder::Ss3(unsigned char byte, Keys& keys) {
+  if (IsSs3ParameterByte(byte)) {
+    AddToSequence(byte);
+  } else if (IsFinalByte(byte)) {
+    FinishSequence(byte, keys);
+  } else {
+    CutShort(byte, keys);
+  }
+}
+
+void KeyDecoder::String(unsigned char byte) {
+  if (byte == kBel || byte == kCan || byte == kSub) {
+    Reset();
+  } else if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  }
+}
+
+void KeyDecoder::StringEscape(unsigned char byte, Keys& keys) {
+  Reset();
+  if (byte == '\\') return;  // the string's end
+  // Any other ESC ends the string and starts something new.
+  Ground(kEsc, keys);
+  Escape(byte);
+}
+
+void KeyDecoder::Mouse() {
+  if (--bytesLeft_ == 0) Reset();
+}
+
+void KeyDecoder::Character(unsigned char byte, Keys& keys) {
+  if (!IsUtf8Continuation(byte)) {  // a broken character: drop it, keep the byte
+    Reset();
+    Ground(byte, keys);
+    return;
+  }
+  character_.push_back(static_cast<char>(byte));
+  if (character_.size() < CharacterLength()) return;
+  const std::optional<char32_t> character = DecodeUtf8Sequence(character_);
+  const bool valid = character && *character >= 0xA0;  // C1 controls are no key
+  if (valid && !drop_) keys.push_back(character_);
+  Reset();
+}
+
+void KeyDecoder::Control(unsigned char byte, Keys& keys) {
   switch (byte) {
     case '\r':
     case '\n':
@@ -166,6 +192,32 @@ void KeyDecoder::Control(unsigned char byte, std::vector<std::string>& keys) {
   }
 }
 
+void KeyDecoder::StartSequence(unsigned char introducer) {
+  sequence_.assign(1, static_cast<char>(introducer));
+  state_ = introducer == '[' ? State::kCsi : State::kSs3;
+}
+
+void KeyDecoder::AddToSequence(unsigned char byte) {
+  if (sequence_.size() < kSequenceLimit) sequence_.push_back(static_cast<char>(byte));
+}
+
+void KeyDecoder::FinishSequence(unsigned char final, Keys& keys) {
+  // ESC [ 1 A is ESC [ A with its parameter spelt out; with Shift, Ctrl or
+  // Alt (ESC [ 1 ; 5 A) a key is dropped.
+  if (sequence_.size() == 2 && sequence_[1] == '1') sequence_.pop_back();
+  sequence_.push_back(static_cast<char>(final));
+  const std::string_view key = KeyOfSequence(sequence_);
+  if (!key.empty() && !drop_) keys.emplace_back(key);
+  Reset();
+}
+
+// A byte that belongs to no sequence: the sequence was cut short and is
+// dropped, the byte counts on its own.
+void KeyDecoder::CutShort(unsigned char byte, Keys& keys) {
+  Reset();
+  Ground(byte, keys);
+}
+
 void KeyDecoder::StartCharacter(unsigned char lead) {
   if (Utf8SequenceLength(lead) < 2) {  // a byte that starts no character
     Reset();
@@ -179,20 +231,12 @@ std::size_t KeyDecoder::CharacterLength() const {
   return static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(character_[0])));
 }
 
-void KeyDecoder::FinishSequence(char final, std::vector<std::string>& keys) {
-  // Only the plain cursor keys count; with Shift, Ctrl or Alt they are dropped.
-  if (!drop_ && (parameters_.empty() || parameters_ == "1")) {
-    for (const CursorKey& cursor : kCursorKeys)
-      if (cursor.final == final) keys.emplace_back(cursor.key);
-  }
-  Reset();
-}
-
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   drop_ = false;
-  parameters_.clear();
+  sequence_.clear();
   bytesLeft_ = 0;
+  character_.clear();
 }
 
 }  // namespace snail

@@ -15,11 +15,13 @@ namespace snail {
 // reports, anything unknown) is dropped whole, never handed on as characters.
 class KeyDecoder {
  public:
+  using Keys = std::vector<std::string>;
+
   // Appends the keys that the bytes complete to keys.
-  void Feed(std::string_view bytes, std::vector<std::string>& keys);
+  void Feed(std::string_view bytes, Keys& keys);
   // No byte came for the escape delay: a lone ESC was the Escape key, and
   // whatever else is unfinished is dropped.
-  void Timeout(std::vector<std::string>& keys);
+  void Timeout(Keys& keys);
   // Part of a key or sequence waits for the rest of its bytes.
   bool Pending() const { return state_ != State::kGround; }
 
@@ -36,19 +38,32 @@ class KeyDecoder {
     kCharacter,      // inside a multi-byte UTF-8 character
   };
 
-  void Ground(unsigned char byte, std::vector<std::string>& keys);
+  // One member per state: each takes the next byte in that state.
+  void Step(unsigned char byte, Keys& keys);
+  void Ground(unsigned char byte, Keys& keys);
   void Escape(unsigned char byte);
-  void Control(unsigned char byte, std::vector<std::string>& keys);
+  void Csi(unsigned char byte, Keys& keys);
+  void LinuxFunction(unsigned char byte, Keys& keys);
+  void Ss3(unsigned char byte, Keys& keys);
+  void String(unsigned char byte);
+  void StringEscape(unsigned char byte, Keys& keys);
+  void Mouse();
+  void Character(unsigned char byte, Keys& keys);
+
+  void Control(unsigned char byte, Keys& keys);
+  void StartSequence(unsigned char introducer);
+  void AddToSequence(unsigned char byte);
+  void FinishSequence(unsigned char final, Keys& keys);
+  void CutShort(unsigned char byte, Keys& keys);
   void StartCharacter(unsigned char lead);
   std::size_t CharacterLength() const;
-  void FinishSequence(char final, std::vector<std::string>& keys);
   void Reset();
 
   State state_ = State::kGround;
-  bool drop_ = false;       // the key being read is dropped when whole (Alt+key)
-  std::string parameters_;  // of the sequence being read, capped
-  int bytesLeft_ = 0;       // of a mouse report
-  std::string character_;   // bytes of the UTF-8 character read so far
+  bool drop_ = false;      // the key being read is dropped when whole (Alt+key)
+  std::string sequence_;   // the bytes after ESC of the sequence being read, capped
+  int bytesLeft_ = 0;      // of a mouse report
+  std::string character_;  // bytes of the UTF-8 character read so far
 };
 
 }  // namespace snail
