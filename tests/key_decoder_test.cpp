@@ -13,6 +13,12 @@ namespace {
 using namespace std::string_literals;
 using Keys = std::vector<std::string>;
 
+const std::string kEsc(keys::kEscape);
+const std::string kUp(keys::kUp);
+const std::string kDown(keys::kDown);
+const std::string kLeft(keys::kLeft);
+const std::string kRight(keys::kRight);
+
 // The keys that bytes arriving together make, once the escape delay passed.
 Keys Decode(std::string_view bytes) {
   KeyDecoder decoder;
@@ -33,26 +39,27 @@ const Case kCases[] = {
     {"Enter as CR or LF", "\r\n", {"\r", "\r"}},
     {"Backspace as DEL or BS", "\x7f\b", {"\b", "\b"}},
     {"Space and Tab", " \t", {" ", "\t"}},
-    {"a lone Escape", "\x1b", {"\x1b"}},
-    {"cursor keys",
-     "\x1b[A\x1b[B\x1b[D\x1b[C",
-     {std::string(keys::kUp), std::string(keys::kDown), std::string(keys::kLeft),
-      std::string(keys::kRight)}},
-    {"cursor keys in application mode",
-     "\x1bOA\x1bOB",
-     {std::string(keys::kUp), std::string(keys::kDown)}},
     {"a non-ASCII character", "\xc3\xa9\xe2\x82\xac", {"\xc3\xa9", "\xe2\x82\xac"}},
-    {"a pasted clear-screen is dropped whole", "\x1b[2Jq", {"q"}},
+    {"broken and overlong UTF-8", "\xff\xc3q\xc0\xaf\xed\xa0\x80\xc2\x85q", {"q", "q"}},
+    {"a NUL", "\0q"s, {"q"}},
+
+    {"a lone Escape", "\x1b", {kEsc}},
+    {"Escape then a letter", "\x1bp", {kEsc, "p"}},
+    {"Escape twice", "\x1b\x1b", {kEsc, kEsc}},
+    {"Escape then Up", "\x1b\x1b[A", {kEsc, kUp}},
+    {"Escape then Enter", "\x1b\r", {kEsc, "\r"}},
+    {"Escape then a non-ASCII character", "\x1b\xc3\xa9", {kEsc, "\xc3\xa9"}},
+
+    {"cursor keys", "\x1b[A\x1b[B\x1b[D\x1b[C", {kUp, kDown, kLeft, kRight}},
+    {"cursor keys in application mode", "\x1bOA\x1bOB\x1bOD\x1bOC", {kUp, kDown, kLeft, kRight}},
     {"function keys", "\x1bOP\x1b[15~\x1b[1;2S\x1b[[Aq", {"q"}},
     {"Home and End", "\x1b[H\x1b[F\x1b[1~q", {"q"}},
     {"modified cursor keys", "\x1b[1;5A\x1b[1;2B\x1bOa\x1b[aq", {"q"}},
-    {"Alt with a letter, Enter, a character", "\x1bs\x1b\r\x1b\xc3\xa9q", {"q"}},
-    {"Alt with a cursor key", "\x1b\x1b[Aq", {"q"}},
+    {"a pasted clear-screen is dropped whole", "\x1b[2Jq", {"q"}},
     {"a mouse report with a letter inside", "\x1b[M Q!q", {"q"}},
-    {"an answer from the terminal", "\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\q", {"q"}},
+    {"answers from the terminal", "\x1b]11;rgb:0000/0000/0000\x07\x1bP1$r0m\x1b\\q", {"q"}},
+    {"an Escape typed into an answer", "\x1b]11;rgb\x1bq", {kEsc, "q"}},
     {"a sequence cut short by a key", "\x1b[1\rq", {"\r", "q"}},
-    {"broken and overlong UTF-8", "\xff\xc3q\xc0\xaf\xed\xa0\x80\xc2\x85q", {"q", "q"}},
-    {"a NUL", std::string("\0q", 2), {"q"}},
 };
 
 TEST(KeyDecoderTest, TurnsTerminalBytesIntoKeyTexts) {
@@ -63,7 +70,7 @@ TEST(KeyDecoderTest, SequenceSplitAcrossReadsIsOneKey) {
   KeyDecoder decoder;
   Keys keys;
   for (char byte : "\x1b[1;5Sq\x1bOB\xc3\xa9"s) decoder.Feed(std::string_view(&byte, 1), keys);
-  EXPECT_EQ(keys, (Keys{"q", std::string(keys::kDown), "\xc3\xa9"}));
+  EXPECT_EQ(keys, (Keys{"q", kDown, "\xc3\xa9"}));
   EXPECT_FALSE(decoder.Pending());
 }
 
@@ -74,7 +81,16 @@ TEST(KeyDecoderTest, EscapeWaitsForTheDelayThenCounts) {
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.Pending());
   decoder.Timeout(keys);
-  EXPECT_EQ(keys, Keys{"\x1b"});
+  EXPECT_EQ(keys, Keys{kEsc});
+  EXPECT_FALSE(decoder.Pending());
+}
+
+TEST(KeyDecoderTest, EscapeWithAKeyBehindItNeedsNoDelay) {
+  KeyDecoder decoder;
+  Keys keys;
+  decoder.Feed("\x1b", keys);
+  decoder.Feed("p", keys);
+  EXPECT_EQ(keys, (Keys{kEsc, "p"}));
   EXPECT_FALSE(decoder.Pending());
 }
 

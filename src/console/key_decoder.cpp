@@ -43,7 +43,7 @@ void KeyDecoder::Feed(std::string_view bytes, Keys& keys) {
 }
 
 void KeyDecoder::Timeout(Keys& keys) {
-  if (state_ == State::kEscape && !drop_) keys.emplace_back(keys::kEscape);
+  if (state_ == State::kEscape) keys.emplace_back(keys::kEscape);
   Reset();
 }
 
@@ -52,7 +52,7 @@ void KeyDecoder::Step(unsigned char byte, Keys& keys) {
     case State::kGround:
       return Ground(byte, keys);
     case State::kEscape:
-      return Escape(byte);
+      return Escape(byte, keys);
     case State::kCsi:
       return Csi(byte, keys);
     case State::kLinuxFunction:
@@ -73,7 +73,6 @@ void KeyDecoder::Step(unsigned char byte, Keys& keys) {
 void KeyDecoder::Ground(unsigned char byte, Keys& keys) {
   if (byte == kEsc) {
     state_ = State::kEscape;
-    drop_ = false;
   } else if (byte < 0x80) {
     Control(byte, keys);
   } else {
@@ -81,7 +80,9 @@ void KeyDecoder::Ground(unsigned char byte, Keys& keys) {
   }
 }
 
-void KeyDecoder::Escape(unsigned char byte) {
+// After ESC: a CSI or SS3 sequence, a string a terminal sends as an answer,
+// or else ESC was the Escape key and the byte is the next key.
+void KeyDecoder::Escape(unsigned char byte, Keys& keys) {
   switch (byte) {
     case '[':
     case 'O':
@@ -93,18 +94,11 @@ void KeyDecoder::Escape(unsigned char byte) {
     case '_':
       state_ = State::kString;
       return;
-    case kEsc:  // Alt with a key that itself starts with ESC: drop both
-      drop_ = true;
-      return;
     default:
-      break;
+      keys.emplace_back(keys::kEscape);
+      Reset();
+      Ground(byte, keys);
   }
-  if (byte >= 0x80) {  // Alt with a non-ASCII character: drop the whole character
-    drop_ = true;
-    StartCharacter(byte);
-    return;
-  }
-  Reset();  // Alt with an ASCII key
 }
 
 void KeyDecoder::Csi(unsigned char byte, Keys& keys) {
@@ -154,7 +148,7 @@ void KeyDecoder::StringEscape(unsigned char byte, Keys& keys) {
   if (byte == '\\') return;  // the string's end
   // Any other ESC ends the string and starts something new.
   Ground(kEsc, keys);
-  Escape(byte);
+  Escape(byte, keys);
 }
 
 void KeyDecoder::Mouse() {
@@ -171,7 +165,7 @@ void KeyDecoder::Character(unsigned char byte, Keys& keys) {
   if (character_.size() < CharacterLength()) return;
   const std::optional<char32_t> character = DecodeUtf8Sequence(character_);
   const bool valid = character && *character >= 0xA0;  // C1 controls are no key
-  if (valid && !drop_) keys.push_back(character_);
+  if (valid) keys.push_back(character_);
   Reset();
 }
 
@@ -207,7 +201,7 @@ void KeyDecoder::FinishSequence(unsigned char final, Keys& keys) {
   if (sequence_.size() == 2 && sequence_[1] == '1') sequence_.pop_back();
   sequence_.push_back(static_cast<char>(final));
   const std::string_view key = KeyOfSequence(sequence_);
-  if (!key.empty() && !drop_) keys.emplace_back(key);
+  if (!key.empty()) keys.emplace_back(key);
   Reset();
 }
 
@@ -233,7 +227,6 @@ std::size_t KeyDecoder::CharacterLength() const {
 
 void KeyDecoder::Reset() {
   state_ = State::kGround;
-  drop_ = false;
   sequence_.clear();
   bytesLeft_ = 0;
   character_.clear();

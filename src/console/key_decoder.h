@@ -8,11 +8,14 @@
 
 namespace snail {
 
-// Bytes come in as they arrive; keys come out as soon as they are whole.
-// Ordinary keys become one-character texts (Enter "\r", Backspace "\b"),
-// other characters their UTF-8 text, the cursor keys the NUL texts of
-// keys.h. Every other escape sequence (function keys, Home, Alt+key, mouse
-// reports, anything unknown) is dropped whole, never handed on as characters.
+// Bytes come in as they arrive; keys come out as soon as they are whole, in
+// the order typed. Ordinary keys become one-character texts (Enter "\r",
+// Backspace "\b"), other characters their UTF-8 text, the cursor keys the NUL
+// texts of keys.h. An ESC that starts no sequence is the Escape key and the
+// byte after it the next key: the game binds no Alt key, and a key typed
+// right after Escape must not be lost. Every other escape sequence (function
+// keys, modified keys, mouse reports, a terminal's answers, anything unknown)
+// is dropped whole, never handed on as characters.
 class KeyDecoder {
  public:
   using Keys = std::vector<std::string>;
@@ -41,7 +44,7 @@ class KeyDecoder {
   // One member per state: each takes the next byte in that state.
   void Step(unsigned char byte, Keys& keys);
   void Ground(unsigned char byte, Keys& keys);
-  void Escape(unsigned char byte);
+  void Escape(unsigned char byte, Keys& keys);
   void Csi(unsigned char byte, Keys& keys);
   void LinuxFunction(unsigned char byte, Keys& keys);
   void Ss3(unsigned char byte, Keys& keys);
@@ -60,7 +63,6 @@ class KeyDecoder {
   void Reset();
 
   State state_ = State::kGround;
-  bool drop_ = false;      // the key being read is dropped when whole (Alt+key)
   std::string sequence_;   // the bytes after ESC of the sequence being read, capped
   int bytesLeft_ = 0;      // of a mouse report
   std::string character_;  // bytes of the UTF-8 character read so far
