@@ -19,20 +19,42 @@ bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsCsiParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool IsSs3ParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 
-// Keys by the bytes that follow ESC in their sequence.
+// Each key with the sequences, after ESC, that terminals send for it: xterm,
+// older terminals, the Linux console and rxvt differ for some.
 struct SequenceKey {
-  std::string_view sequence;
   std::string_view key;
+  std::string_view sequences[4];
 };
 constexpr SequenceKey kSequenceKeys[] = {
-    {"[A", keys::kUp}, {"[B", keys::kDown}, {"[C", keys::kRight}, {"[D", keys::kLeft},
-    {"OA", keys::kUp}, {"OB", keys::kDown}, {"OC", keys::kRight}, {"OD", keys::kLeft},
+    {keys::kUp, {"[A", "OA"}},
+    {keys::kDown, {"[B", "OB"}},
+    {keys::kRight, {"[C", "OC"}},
+    {keys::kLeft, {"[D", "OD"}},
+    {keys::kF1, {"OP", "[11~", "[[A"}},
+    {keys::kF2, {"OQ", "[12~", "[[B"}},
+    {keys::kF3, {"OR", "[13~", "[[C"}},
+    {keys::kF4, {"OS", "[14~", "[[D"}},
+    {keys::kF5, {"[15~", "[[E"}},
+    {keys::kF6, {"[17~"}},
+    {keys::kF7, {"[18~"}},
+    {keys::kF8, {"[19~"}},
+    {keys::kF9, {"[20~"}},
+    {keys::kF10, {"[21~"}},
+    {keys::kF11, {"[23~"}},
+    {keys::kF12, {"[24~"}},
+    {keys::kHome, {"[H", "OH", "[1~", "[7~"}},
+    {keys::kEnd, {"[F", "OF", "[4~", "[8~"}},
+    {keys::kInsert, {"[2~"}},
+    {keys::kDelete, {"[3~"}},
+    {keys::kPageUp, {"[5~"}},
+    {keys::kPageDown, {"[6~"}},
 };
 
 // The key of a whole sequence, empty for a sequence that is no key.
 std::string_view KeyOfSequence(std::string_view sequence) {
   for (const SequenceKey& known : kSequenceKeys)
-    if (known.sequence == sequence) return known.key;
+    for (const std::string_view form : known.sequences)
+      if (form == sequence) return known.key;
   return {};
 }
 
@@ -156,11 +178,7 @@ void KeyDecoder::Mouse() {
 }
 
 void KeyDecoder::Character(unsigned char byte, Keys& keys) {
-  if (!IsUtf8Continuation(byte)) {  // a broken character: drop it, keep the byte
-    Reset();
-    Ground(byte, keys);
-    return;
-  }
+  if (!IsUtf8Continuation(byte)) return CutShort(byte, keys);
   character_.push_back(static_cast<char>(byte));
   if (character_.size() < CharacterLength()) return;
   const std::optional<char32_t> character = DecodeUtf8Sequence(character_);
@@ -196,17 +214,17 @@ void KeyDecoder::AddToSequence(unsigned char byte) {
 }
 
 void KeyDecoder::FinishSequence(unsigned char final, Keys& keys) {
-  // ESC [ 1 A is ESC [ A with its parameter spelt out; with Shift, Ctrl or
-  // Alt (ESC [ 1 ; 5 A) a key is dropped.
-  if (sequence_.size() == 2 && sequence_[1] == '1') sequence_.pop_back();
+  // ESC [ 1 A is ESC [ A with its parameter spelt out (ESC [ 1 ~ is Home).
+  // With Shift, Ctrl or Alt (ESC [ 1 ; 5 A, ESC [ 15 ; 2 ~) a key is dropped.
+  if (final != '~' && sequence_.size() == 2 && sequence_[1] == '1') sequence_.pop_back();
   sequence_.push_back(static_cast<char>(final));
   const std::string_view key = KeyOfSequence(sequence_);
   if (!key.empty()) keys.emplace_back(key);
   Reset();
 }
 
-// A byte that belongs to no sequence: the sequence was cut short and is
-// dropped, the byte counts on its own.
+// A byte that cannot go on the sequence or character being read: that was
+// cut short and is dropped, and the byte counts on its own.
 void KeyDecoder::CutShort(unsigned char byte, Keys& keys) {
   Reset();
   Ground(byte, keys);

@@ -10,12 +10,12 @@ namespace snail {
 
 // Bytes come in as they arrive; keys come out as soon as they are whole, in
 // the order typed. Ordinary keys become one-character texts (Enter "\r",
-// Backspace "\b"), other characters their UTF-8 text, the cursor keys the NUL
-// texts of keys.h. An ESC that starts no sequence is the Escape key and the
-// byte after it the next key: the game binds no Alt key, and a key typed
-// right after Escape must not be lost. Every other escape sequence (function
-// keys, modified keys, mouse reports, a terminal's answers, anything unknown)
-// is dropped whole, never handed on as characters.
+// Backspace "\b"), other characters their UTF-8 text, the cursor, function
+// and navigation keys the NUL texts of keys.h. An ESC that starts no sequence
+// is the Escape key and the byte after it the next key: the game binds no Alt
+// key, and a key typed right after Escape must not be lost. Every other
+// escape sequence (keys with Shift, Ctrl or Alt, mouse reports, a terminal's
+// answers, anything unknown) is dropped whole, never handed on as characters.
 class KeyDecoder {
  public:
   using Keys = std::vector<std::string>;
