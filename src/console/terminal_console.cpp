@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "console/console_base.h"
-#include "console/terminal_keys.h"
+#include "console/key_decoder.h"
 #include "console/terminal_signals.h"
 #include "console/terminal_view.h"
 #include "console/tone_sink.h"

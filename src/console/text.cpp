@@ -9,32 +9,14 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Length of the sequence a lead byte starts, 0 for a byte that starts none.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // Decodes the sequence at text[i]; returns the character and its byte count.
 std::pair<char32_t, std::size_t> DecodeOne(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int length = SequenceLength(lead);
-  if (length == 1) return {lead, 1};
-  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return {kReplacement, 1};
-  char32_t value = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-    if ((next & 0xC0) != 0x80) return {kReplacement, 1};
-    value = (value << 6) | (next & 0x3F);
-  }
-  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
-  const bool overlong = value < kSmallest[static_cast<std::size_t>(length)];
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (overlong || surrogate || value > 0x10FFFF) return {kReplacement, 1};
-  return {value, static_cast<std::size_t>(length)};
+  const auto length =
+      static_cast<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[i])));
+  if (length == 0 || i + length > text.size()) return {kReplacement, 1};
+  const std::optional<char32_t> character = DecodeUtf8Sequence(text.substr(i, length));
+  if (!character) return {kReplacement, 1};
+  return {*character, length};
 }
 
 struct Range {
@@ -83,6 +65,35 @@ bool InRanges(const Range (&ranges)[N], char32_t c) {
 }
 
 }  // namespace
+
+int Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+std::optional<char32_t> DecodeUtf8Sequence(std::string_view sequence) {
+  if (sequence.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(sequence.front());
+  const int length = Utf8SequenceLength(lead);
+  if (length == 0 || sequence.size() != static_cast<std::size_t>(length)) return std::nullopt;
+  if (length == 1) return lead;
+  char32_t value = lead & (0x7F >> length);
+  for (const char c : sequence.substr(1)) {
+    const auto next = static_cast<unsigned char>(c);
+    if (!IsUtf8Continuation(next)) return std::nullopt;
+    value = (value << 6) | (next & 0x3F);
+  }
+  constexpr std::array<char32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+  const bool overlong = value < kSmallest[static_cast<std::size_t>(length)];
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  if (overlong || surrogate || value > 0x10FFFF) return std::nullopt;
+  return value;
+}
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string result;

@@ -1,6 +1,7 @@
 // UTF-8 texts as the screen sees them: one cell per character.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,15 @@ namespace snail {
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(char32_t character);
 std::string EncodeUtf8(std::u32string_view text);
+
+// One UTF-8 sequence at a time, for input that comes byte by byte.
+// Utf8SequenceLength is how many bytes a lead byte's sequence takes: 1 for
+// ASCII, 2 to 4, or 0 for a byte that starts none.
+int Utf8SequenceLength(unsigned char lead);
+bool IsUtf8Continuation(unsigned char byte);
+// The character of one whole sequence, or nothing when it is broken, overlong,
+// a surrogate or beyond U+10FFFF.
+std::optional<char32_t> DecodeUtf8Sequence(std::string_view sequence);
 
 // Number of characters, which is the number of cells the text takes.
 int TextLength(std::string_view text);

@@ -257,7 +257,7 @@ def case_menu(program):
 
 def case_cursor_keys(program):
     """Down and Up move the pointer; keypad and application-mode arrows count,
-    other sequences are dropped whole and never read as letters."""
+    other keys' sequences are never read as letters."""
     pane = Pane(program)
     try:
         wait_menu(pane)
@@ -269,9 +269,10 @@ def case_cursor_keys(program):
         wait_menu(pane, 21)
         pane.bytes(b"\x1bOB")  # Down in application cursor mode, as keypads send it too
         wait_menu(pane, 15)
-        # Shift+F4, F2, Alt+s, a pasted clear-screen, Ctrl+Down, a mouse report:
-        # read as characters they would start a race or quit. Down comes last.
-        pane.bytes(b"\x1b[1;2S\x1bOQ\x1bs\x1b[2J\x1b[1;5B\x1b[M Q!\x1b[B")
+        # Shift+F4, F2 (a key the menu ignores), a terminal's answer, a pasted
+        # clear-screen, Ctrl+Down, a mouse report: read as characters they would
+        # start a race, toggle the players or quit. Down comes last.
+        pane.bytes(b"\x1b[1;2S\x1bOQ\x1bP1$r0m\x1b\\\x1b[2J\x1b[1;5B\x1b[M Q!\x1b[B")
         rows = wait_menu(pane, 17)
         check(at(rows, 6, 1, 1) != '"', "a race started")
     finally:
@@ -298,6 +299,37 @@ def case_race(program):
         pane.wait_text(10, 38, "Draw!")
         pane.keys("Space")
         wait_menu(pane)
+    finally:
+        pane.close()
+
+
+def case_function_key_closes(program):
+    """A function key is a key too: F5 closes the draw and the menu is back."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("S")
+        pane.wait_text(7, 3, "Rubo")
+        pane.keys("d")
+        pane.wait_text(10, 38, "Draw!")
+        pane.keys("F5")
+        wait_menu(pane)
+    finally:
+        pane.close()
+
+
+def case_escape_burst(program):
+    """Escape and player 2's "p" in one burst: Escape abandons the race, and
+    the "p" behind it reaches the menu, which toggles back to one player."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("P")
+        pane.wait_text(17, 36, "PLAYERS: 2")
+        pane.keys("S")
+        pane.wait_text(7, 3, "Rubo")
+        pane.bytes(b"\x1bp")
+        wait_menu(pane, 17)  # "PLAYERS: 1", the pointer on it
     finally:
         pane.close()
 
