@@ -9,9 +9,6 @@ namespace snail {
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr unsigned char kBel = 0x07;
-constexpr unsigned char kCan = 0x18;
-constexpr unsigned char kSub = 0x1A;
 constexpr std::size_t kSequenceLimit = 16;  // longer ones are no key anyway
 constexpr int kMouseReportBytes = 3;
 
@@ -81,10 +78,6 @@ void KeyDecoder::Step(unsigned char byte, Keys& keys) {
       return LinuxFunction(byte, keys);
     case State::kSs3:
       return Ss3(byte, keys);
-    case State::kString:
-      return String(byte);
-    case State::kStringEscape:
-      return StringEscape(byte, keys);
     case State::kMouse:
       return Mouse();
     case State::kCharacter:
@@ -102,25 +95,13 @@ void KeyDecoder::Ground(unsigned char byte, Keys& keys) {
   }
 }
 
-// After ESC: a CSI or SS3 sequence, a string a terminal sends as an answer,
-// or else ESC was the Escape key and the byte is the next key.
+// After ESC: a CSI or SS3 sequence, or else ESC was the Escape key and the
+// byte is the next key.
 void KeyDecoder::Escape(unsigned char byte, Keys& keys) {
-  switch (byte) {
-    case '[':
-    case 'O':
-      return StartSequence(byte);
-    case ']':  // operating system command
-    case 'P':  // device control string
-    case 'X':
-    case '^':
-    case '_':
-      state_ = State::kString;
-      return;
-    default:
-      keys.emplace_back(keys::kEscape);
-      Reset();
-      Ground(byte, keys);
-  }
+  if (byte == '[' || byte == 'O') return StartSequence(byte);
+  keys.emplace_back(keys::kEscape);
+  Reset();
+  Ground(byte, keys);
 }
 
 void KeyDecoder::Csi(unsigned char byte, Keys& keys) {
@@ -155,22 +136,6 @@ void KeyDecoder::Ss3(unsigned char byte, Keys& keys) {
   } else {
     CutShort(byte, keys);
   }
-}
-
-void KeyDecoder::String(unsigned char byte) {
-  if (byte == kBel || byte == kCan || byte == kSub) {
-    Reset();
-  } else if (byte == kEsc) {
-    state_ = State::kStringEscape;
-  }
-}
-
-void KeyDecoder::StringEscape(unsigned char byte, Keys& keys) {
-  Reset();
-  if (byte == '\\') return;  // the string's end
-  // Any other ESC ends the string and starts something new.
-  Ground(kEsc, keys);
-  Escape(byte, keys);
 }
 
 void KeyDecoder::Mouse() {

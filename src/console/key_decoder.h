@@ -11,11 +11,13 @@ namespace snail {
 // Bytes come in as they arrive; keys come out as soon as they are whole, in
 // the order typed. Ordinary keys become one-character texts (Enter "\r",
 // Backspace "\b"), other characters their UTF-8 text, the cursor, function
-// and navigation keys the NUL texts of keys.h. An ESC that starts no sequence
-// is the Escape key and the byte after it the next key: the game binds no Alt
-// key, and a key typed right after Escape must not be lost. Every other
-// escape sequence (keys with Shift, Ctrl or Alt, mouse reports, a terminal's
-// answers, anything unknown) is dropped whole, never handed on as characters.
+// and navigation keys the NUL texts of keys.h. Only ESC [ and ESC O start a
+// sequence: any other ESC is the Escape key and the byte after it the next
+// key, since the game binds no Alt key and a key typed right after Escape
+// must not be lost (nor the keys after it: the game asks the terminal
+// nothing, so no answer string is ever waited for). Every sequence that is no
+// key of the game (keys with Shift, Ctrl or Alt, mouse reports, anything
+// unknown) is dropped whole, never handed on as characters.
 class KeyDecoder {
  public:
   using Keys = std::vector<std::string>;
@@ -35,8 +37,6 @@ class KeyDecoder {
     kCsi,            // after ESC [ : parameters up to a final byte
     kLinuxFunction,  // after ESC [ [ : one more byte (the Linux console's F1..F5)
     kSs3,            // after ESC O
-    kString,         // after ESC ] , ESC P and the like: up to BEL or ESC backslash
-    kStringEscape,   // ESC inside such a string
     kMouse,          // after ESC [ M : three raw bytes
     kCharacter,      // inside a multi-byte UTF-8 character
   };
@@ -48,8 +48,6 @@ class KeyDecoder {
   void Csi(unsigned char byte, Keys& keys);
   void LinuxFunction(unsigned char byte, Keys& keys);
   void Ss3(unsigned char byte, Keys& keys);
-  void String(unsigned char byte);
-  void StringEscape(unsigned char byte, Keys& keys);
   void Mouse();
   void Character(unsigned char byte, Keys& keys);
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "race/racer.h"
 #include "shell/game.h"
 
 namespace snail {
@@ -33,29 +32,10 @@ struct MenuLine {
 // first piece, and only the last piece ends the line, so the cursor stands at
 // column 1 of the next row afterwards. A line that does not apply is written
 // whole in grey, value and all.
-inline void DrawMenuLine(Game& game, const MenuLine& line, bool applies = true) {
-  Console& console = game.console;
-  const std::string value = line.value != nullptr ? line.value(game) : "";
-  std::string lead(kPointerPlace);
-  console.Locate(line.row, kMenuColumn);
-  if (!applies) {
-    console.SetColor(kGrey);
-    console.Print(lead.append(line.before).append(1, line.hotkey).append(line.after) + value);
-    return;
-  }
-  if (!line.before.empty()) {
-    console.SetColor(kYellow);
-    console.PrintInline(lead.append(line.before));
-    lead.clear();
-  }
-  console.SetColor(kCyan);
-  console.PrintInline(lead.append(1, line.hotkey));
-  console.SetColor(kYellow);
-  console.Print(std::string(line.after) + value);
-}
+void DrawMenuLine(Game& game, const MenuLine& line, bool applies = true);
 
 // The pointer: a racer facing right on the pointer's place of that row.
-inline void DrawMenuPointer(Game& game, int row) { DrawRacer(game, kMenuColumn, row); }
+void DrawMenuPointer(Game& game, int row);
 
 // The index of the item whose hotkey the key is, -1 when none is. Items are
 // a menu's table, each with its MenuLine as `line`.

@@ -269,10 +269,10 @@ def case_cursor_keys(program):
         wait_menu(pane, 21)
         pane.bytes(b"\x1bOB")  # Down in application cursor mode, as keypads send it too
         wait_menu(pane, 15)
-        # Shift+F4, F2 (a key the menu ignores), a terminal's answer, a pasted
+        # Shift+F4, F2 (a key the menu ignores), Ctrl+Shift+P, a pasted
         # clear-screen, Ctrl+Down, a mouse report: read as characters they would
         # start a race, toggle the players or quit. Down comes last.
-        pane.bytes(b"\x1b[1;2S\x1bOQ\x1bP1$r0m\x1b\\\x1b[2J\x1b[1;5B\x1b[M Q!\x1b[B")
+        pane.bytes(b"\x1b[1;2S\x1bOQ\x1b[80;6u\x1b[2J\x1b[1;5B\x1b[M Q!\x1b[B")
         rows = wait_menu(pane, 17)
         check(at(rows, 6, 1, 1) != '"', "a race started")
     finally:
