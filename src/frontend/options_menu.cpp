@@ -119,10 +119,29 @@ void DrawItems(Game& game, int currentItem) {
   DrawMenuPointer(game, kItems[currentItem].line.row);
 }
 
+// What a key did on the options menu.
+enum class KeyEffect { kNone, kChanged, kLeave };
+
+// Acts on one key: moves the highlight or steps the highlighted item.
+KeyEffect ActOnKey(Game& game, const std::string& key, int& currentItem, int itemCount) {
+  if (const int item = FindHotkey(kItems, key); item >= 0) {
+    if (!Applies(game.settings, item)) return KeyEffect::kNone;
+    currentItem = item;
+    return StepItem(game, item, Step::kHotkey) ? KeyEffect::kChanged : KeyEffect::kNone;
+  }
+  if (key == keys::kSpace) return KeyEffect::kLeave;
+  if (key == keys::kUp || key == keys::kDown) {
+    currentItem = (currentItem + (key == keys::kUp ? itemCount - 1 : 1)) % itemCount;
+    return KeyEffect::kNone;
+  }
+  for (const StepKey& stepKey : kStepKeys)
+    if (key == stepKey.key && StepItem(game, currentItem, stepKey.step)) return KeyEffect::kChanged;
+  return KeyEffect::kNone;
+}
+
 }  // namespace
 
 void RunOptionsMenu(Game& game) {
-  Console& console = game.console;
   int currentItem = 0;  // game speed, on every entry
   const int itemCount = 3 + Nearest(game.settings.playerCount);
   int drawnItem = -1;
@@ -135,26 +154,16 @@ void RunOptionsMenu(Game& game) {
     if (currentItem != drawnItem) DrawItems(game, currentItem);
     drawnItem = currentItem;
 
-    const std::string key = AsciiUpper(PollKey(console));
-    bool changed = false;
-    if (const int item = FindHotkey(kItems, key); item >= 0) {
-      if (Applies(game.settings, item)) {
-        currentItem = item;
-        changed = StepItem(game, item, Step::kHotkey);
-      }
-    } else if (key == keys::kSpace) {
-      return;
-    } else if (key == keys::kUp) {
-      currentItem = (itemCount - 1 + currentItem) % itemCount;
-    } else if (key == keys::kDown) {
-      currentItem = (currentItem + 1) % itemCount;
-    } else {
-      for (const StepKey& stepKey : kStepKeys)
-        if (key == stepKey.key) changed = StepItem(game, currentItem, stepKey.step);
-    }
-    if (changed) {
-      drawnItem = -1;
-      FullRedraw(game);
+    const std::string key = AsciiUpper(PollKey(game.console));
+    switch (ActOnKey(game, key, currentItem, itemCount)) {
+      case KeyEffect::kLeave:
+        return;
+      case KeyEffect::kChanged:
+        drawnItem = -1;
+        FullRedraw(game);
+        break;
+      case KeyEffect::kNone:
+        break;
     }
   }
 }
