@@ -326,7 +326,7 @@ void TerminalConsole::Resume() {
 
 // Plays on the open console; returns the exit status. Whatever way the game
 // ends, the terminal is put back before a message is written.
-int Play(TerminalConsole& console, void (*play)(Console&)) {
+int Play(TerminalConsole& console, const std::function<void(Console&)>& play) {
   try {
     play(console);
   } catch (const ProgramEnd& end) {
@@ -343,7 +343,7 @@ int Play(TerminalConsole& console, void (*play)(Console&)) {
 
 }  // namespace
 
-int RunOnTerminal(int argc, const char* const* argv, void (*play)(Console&)) {
+int RunOnTerminal(int argc, const char* const* argv, const std::function<void(Console&)>& play) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("snail: needs a terminal\n", stderr);
     return 1;

@@ -1,29 +1,23 @@
-// Finds and loads the run-time module for `snail-rtm`.
+// Finds, checks and loads the run-time module of snail-rtm.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "rtm/runtime_module.h"
+#include "rtm/boundary.h"
 
 namespace snail::rtm {
 
-inline constexpr const char* kModuleFileName = "libsnail-rtm.so";
-
-// Where the module may stand, in the order tried: beside the program (the
-// build tree), then ../lib/snail/ from the program's folder (an install).
-// Never the current directory or a library search path.
-std::vector<std::filesystem::path> ModuleCandidates(const std::filesystem::path& programFolder);
-
-// The folder of the running program, from /proc/self/exe; empty if unknown.
-std::filesystem::path ProgramFolder();
-
 struct LoadResult {
-  const SnailRuntime* runtime = nullptr;  // set when the module loaded and fits
-  std::string error;                      // otherwise: the path tried and the reason
+  const SnailRtmTable* table = nullptr;  // set when the module loaded and fits this program
+  std::string error;                     // otherwise one line: where, and the one reason
 };
 
-LoadResult LoadRuntime(const std::vector<std::filesystem::path>& candidates);
+// Looks for the module only by absolute paths from the program's own
+// location (from /proc/self/exe): beside the program, as in the build tree,
+// then in the module folder of an install. Never the current folder, never a
+// library search path. The file is checked before it is loaded, so that
+// nothing of a module that does not fit ever runs; the module then stays
+// loaded for the rest of the run.
+LoadResult LoadModule();
 
 }  // namespace snail::rtm

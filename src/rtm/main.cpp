@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "rtm/loader.h"
-#include "shell/play_game.h"
+#include "rtm/module_console.h"
 
 int main(int argc, char** argv) {
-  const snail::rtm::LoadResult loaded =
-      snail::rtm::LoadRuntime(snail::rtm::ModuleCandidates(snail::rtm::ProgramFolder()));
-  if (loaded.runtime == nullptr) {
+  const snail::rtm::LoadResult loaded = snail::rtm::LoadModule();
+  if (loaded.table == nullptr) {
     std::fprintf(stderr, "snail-rtm: %s\n", loaded.error.c_str());
     return 127;
   }
-  return loaded.runtime->runOnTerminal(argc, argv, snail::PlayGame);
+  return snail::rtm::PlayOnModule(*loaded.table, argc, argv);
 }

@@ -1,69 +1,166 @@
 #!/usr/bin/env python3
-"""snail-rtm refuses a module it cannot use: one line on stderr naming the
-path and the reason, exit status 127, and nothing written to the terminal."""
+"""snail-rtm loads a module that fits and refuses every other: one line on
+stderr naming the path and the one reason, exit status 127, nothing on the
+terminal. It never looks in the current folder or a library search path."""
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 
-PROGRAM, OTHER_VERSION, NO_ENTRY = sys.argv[1:4]
-MODULE = "libsnail-rtm.so"
+(PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, OTHER_INTERFACE,
+ FINGERPRINT, OTHER_FINGERPRINT, MARKER) = sys.argv[1:11]
+NAME = "libsnail-rtm.so"
 
 
-class LoadingFailures(unittest.TestCase):
+def copy(source):
+    return lambda path: shutil.copy(source, path)
+
+
+def text(path):
+    with open(path, "w") as out:
+        out.write("this is no module\n")
+
+
+def loaded_length(path):
+    """Bytes from the start of a 64-bit ELF file to the end of its last
+    loadable segment (what follows, debug data, is never mapped)."""
+    with open(path, "rb") as module:
+        header = module.read(64)
+        phoff, = struct.unpack_from("=Q", header, 32)
+        phentsize, phnum = struct.unpack_from("=HH", header, 54)
+        module.seek(phoff)
+        table = module.read(phentsize * phnum)
+    end = 0
+    for at in range(0, len(table), phentsize):
+        kind, _, offset, _, _, size = struct.unpack_from("=IIQQQQ", table, at)
+        if kind == 1:  # PT_LOAD
+            end = max(end, offset + size)
+    return end
+
+
+def truncated(path):
+    shutil.copy(MODULE, path)
+    os.truncate(path, loaded_length(path) * 4 // 10)
+
+
+def patched(offset, value):
+    """The real module with one byte of its ELF header changed."""
+    def make(path):
+        shutil.copy(MODULE, path)
+        with open(path, "r+b") as module:
+            module.seek(offset)
+            old = module.read(1)[0]
+            module.seek(offset)
+            module.write(bytes([value if value != old else value + 1]))
+    return make
+
+
+# Each case: what stands where the module belongs, and words of the line.
+REFUSALS = {
+    "missing": (None, ["not found"]),
+    "text_file": (text, ["not a loadable module", "not an ELF file"]),
+    "fifo": (os.mkfifo, ["not a loadable module", "not a regular file"]),
+    "folder": (os.mkdir, ["not a loadable module", "not a regular file"]),
+    "truncated": (truncated, ["not a loadable module", "truncated"]),
+    "other_word_size": (patched(4, 1), ["not a loadable module", "word size"]),  # EI_CLASS
+    "other_machine": (patched(18, 0x28), ["not a loadable module", "another machine"]),
+    "no_entry": (copy(NO_ENTRY), ["not this program's module", "no entry"]),
+    "other_version": (copy(OTHER_VERSION), ["another version"]),
+    "other_interface": (copy(OTHER_INTERFACE),
+                        ["another interface", OTHER_FINGERPRINT, FINGERPRINT]),
+    "small_table": (copy(SMALL_TABLE), ["entry table is too small"]),
+}
+
+
+class Loading(unittest.TestCase):
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="snail-rtm-")
+        self.root = tempfile.mkdtemp(prefix="snail-rtm-")
+        self.folder = os.path.join(self.root, "program")
         self.program = os.path.join(self.folder, "snail-rtm")
+        os.mkdir(self.folder)
         shutil.copy(PROGRAM, self.program)
+        # The current folder holds a module where a careless loader would look.
+        self.cwd = os.path.join(self.root, "cwd", "here")
+        os.makedirs(os.path.join(self.root, "cwd", "lib", "snail"))
+        os.makedirs(self.cwd)
+        shutil.copy(MARKER, os.path.join(self.cwd, NAME))
+        shutil.copy(MARKER, os.path.join(self.root, "cwd", "lib", "snail", NAME))
+        self.mark = os.path.join(self.root, "mark")
 
     def tearDown(self):
-        shutil.rmtree(self.folder)
+        shutil.rmtree(self.root)
 
-    def run_program(self):
-        # Started from another folder, which must never be searched.
-        elsewhere = tempfile.mkdtemp(prefix="snail-cwd-")
-        try:
-            shutil.copy(OTHER_VERSION, os.path.join(elsewhere, MODULE))
-            done = subprocess.run([self.program], cwd=elsewhere, stdin=subprocess.DEVNULL,
-                                  capture_output=True, timeout=20)
-        finally:
-            shutil.rmtree(elsewhere)
+    def module_path(self, installed=False):
+        folder = os.path.join(self.folder, MODULE_FOLDER) if installed else self.folder
+        return os.path.normpath(os.path.join(folder, NAME))
+
+    def run_program(self, program=None):
+        environment = dict(os.environ, LD_LIBRARY_PATH=".", SNAIL_RTM_MARKER=self.mark)
+        done = subprocess.run([program or self.program], cwd=self.cwd, env=environment,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+        self.assertFalse(os.path.exists(self.mark), "a module from the current folder ran")
         return done
 
-    def expect_refusal(self, *words):
-        done = self.run_program()
-        self.assertEqual(done.returncode, 127)
+    def expect_refusal(self, words, program=None):
+        done = self.run_program(program)
+        self.assertEqual(done.returncode, 127, done.stderr)
         self.assertEqual(done.stdout, b"", "nothing reaches the terminal")
-        lines = done.stderr.decode().splitlines()
+        lines = done.stderr.decode("utf-8").splitlines()
         self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith("snail-rtm: "), lines[0])
+        self.assertTrue(lines[0].startswith("snail-rtm: cannot load the run-time module"), lines[0])
         for word in words:
             self.assertIn(word, lines[0])
         return lines[0]
 
-    def put_module(self, source):
-        shutil.copy(source, os.path.join(self.folder, MODULE))
+    def test_refusals(self):
+        for name, (make, words) in REFUSALS.items():
+            with self.subTest(name):
+                if make is not None:
+                    make(self.module_path())
+                line = self.expect_refusal(words)
+                if name == "missing":
+                    self.assertIn(self.module_path() + " nor " + self.module_path(True), line)
+                else:
+                    self.assertIn(self.module_path() + ": ", line)
+                path = self.module_path()
+                if os.path.isdir(path):
+                    os.rmdir(path)
+                elif os.path.lexists(path):
+                    os.remove(path)
 
-    def test_missing_module_names_the_places_tried(self):
-        line = self.expect_refusal("not found", os.path.join(self.folder, MODULE),
-                                   os.path.normpath(os.path.join(self.folder, "..", "lib",
-                                                                 "snail", MODULE)))
-        self.assertNotIn("snail-cwd-", line)
+    def test_other_version_names_both(self):
+        shutil.copy(OTHER_VERSION, self.module_path())
+        line = self.expect_refusal([])
+        found = re.search(r"module is version (\d+), this program needs version (\d+)$", line)
+        self.assertTrue(found, line)
+        self.assertEqual(int(found.group(1)), int(found.group(2)) + 1)
 
-    def test_file_that_is_no_shared_object(self):
-        with open(os.path.join(self.folder, MODULE), "w") as f:
-            f.write("this is not a shared object\n")
-        self.expect_refusal(os.path.join(self.folder, MODULE), "not a loadable shared object")
+    def test_names_from_outside_are_made_safe(self):
+        folder = os.path.join(self.root.encode(), b"snail-\x1b]2;owned\x07-\x1b[31m-\xff-\xc3\xa9")
+        os.mkdir(folder)
+        program = os.path.join(folder, b"snail-rtm")
+        shutil.copy(PROGRAM, program)
+        for make in (None, text):
+            with self.subTest("found" if make else "missing"):
+                if make:
+                    make(os.path.join(folder, NAME.encode()))
+                line = self.expect_refusal(["snail-?]2;owned?-?[31m-?-\u00e9"], program)
+                self.assertIsNone(re.search("[\x00-\x1f\x7f-\x9f]", line), line)
 
-    def test_module_of_another_version(self):
-        self.put_module(OTHER_VERSION)
-        self.expect_refusal(os.path.join(self.folder, MODULE), "version 2", "needs version 1")
-
-    def test_module_without_entry_point(self):
-        self.put_module(NO_ENTRY)
-        self.expect_refusal(os.path.join(self.folder, MODULE), "no entry point")
+    def test_module_that_fits_is_loaded(self):
+        # Without a terminal the module's console says so: proof that it runs.
+        for installed in (False, True):
+            with self.subTest("installed" if installed else "beside"):
+                os.makedirs(os.path.dirname(self.module_path(installed)), exist_ok=True)
+                shutil.copy(MODULE, self.module_path(installed))
+                done = self.run_program()
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stderr, b"snail: needs a terminal\n")
+                os.remove(self.module_path(installed))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,101 @@
+/* The boundary between snail-rtm and its run-time module, in plain C.
+ *
+ * The rules on both sides:
+ *
+ * 1. The module exports one symbol, the entry SNAIL_RTM_ENTRY, a function that
+ *    returns the module's table. The program looks up nothing else.
+ * 2. The table starts with version, size and fingerprint, which never move.
+ *    The program reads version, then fingerprint, then size, and touches no
+ *    other member unless all three agree with its own. The fingerprint is a
+ *    hash of this file's bytes, made when the program and the module are
+ *    built (boundary_fingerprint.h): a program and a module built from
+ *    different copies of this file never meet.
+ * 3. Only C types cross: ints, doubles, times, texts and the console handle.
+ *    No C++ object, standard-library type or exception crosses, either way:
+ *    each side catches its own exceptions before it returns to the other.
+ * 4. Every console operation returns a status: SNAIL_RTM_RUNNING while the
+ *    run goes on, otherwise the exit status the run ended with (end program,
+ *    a signal, the terminal gone, or a failure inside the module, which then
+ *    reports it itself). Once a call has ended the run, every later call on
+ *    that console does nothing and returns the same status.
+ * 5. Texts are UTF-8, a pointer and a length, never NUL-terminated (a key
+ *    text may hold a NUL). A text handed to the module is borrowed for the
+ *    call only. A text the module hands back belongs to the module and stays
+ *    valid until the next call on the same console: copy it at once.
+ * 6. Times are nanoseconds of the system's monotonic clock (CLOCK_MONOTONIC).
+ * 7. runOnTerminal checks for a terminal, sets it up and calls play once, on
+ *    the calling thread, with a console that is valid during that call only.
+ *    play returns the exit status: the status of the call that ended the run.
+ *    The module then puts the terminal back and returns that status; when a
+ *    signal ended the run, the process dies of that signal instead.
+ * 8. One thread: no call is made from two threads, or from a signal handler.
+ */
+#ifndef SNAIL_RTM_BOUNDARY_H
+#define SNAIL_RTM_BOUNDARY_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Raised with every change to this file that an old program or module would
+ * misread; the fingerprint catches the rest. */
+#define SNAIL_RTM_VERSION 2u
+
+/* The name of the module's one exported symbol, of type SnailRtmEntry. */
+#define SNAIL_RTM_ENTRY "snail_runtime_entry"
+
+/* The status of an operation after which the run goes on. */
+#define SNAIL_RTM_RUNNING (-1)
+
+/* A UTF-8 text: length bytes from bytes (which may be null when length is 0). */
+typedef struct SnailRtmText {
+  const char* bytes;
+  size_t length;
+} SnailRtmText;
+
+/* The module's console, opaque to the program. */
+typedef struct SnailRtmConsole SnailRtmConsole;
+
+/* The game, run by runOnTerminal on the module's console. */
+typedef int (*SnailRtmPlay)(SnailRtmConsole* console, void* userData);
+
+typedef struct SnailRtmTable {
+  uint32_t version;     /* SNAIL_RTM_VERSION of the module */
+  uint32_t size;        /* sizeof(SnailRtmTable) as the module knows it */
+  uint64_t fingerprint; /* SNAIL_RTM_FINGERPRINT of the module */
+
+  int (*runOnTerminal)(int argc, const char* const* argv, SnailRtmPlay play, void* userData);
+
+  /* The console's operations. A row is 1 to 25, a column 1 to 80. */
+  int (*setTextMode)(SnailRtmConsole* console);
+  int (*clearScreen)(SnailRtmConsole* console);
+  int (*setColor)(SnailRtmConsole* console, int color);
+  int (*locate)(SnailRtmConsole* console, int row, int column);
+  int (*print)(SnailRtmConsole* console, SnailRtmText text); /* then to the next row */
+  int (*printInline)(SnailRtmConsole* console, SnailRtmText text);
+  int (*readKey)(SnailRtmConsole* console, SnailRtmText* key); /* empty: no key waits */
+  int (*readLine)(SnailRtmConsole* console, size_t maxLength, SnailRtmText* line);
+  int (*tone)(SnailRtmConsole* console, double frequency, double ticks);
+  int (*pause)(SnailRtmConsole* console, double seconds);
+  int (*random)(SnailRtmConsole* console, double* value);
+  int (*reseed)(SnailRtmConsole* console, double seed);
+  int (*secondsSinceMidnight)(SnailRtmConsole* console, double* seconds);
+  int (*commandTail)(SnailRtmConsole* console, SnailRtmText* tail);
+  int (*numberText)(SnailRtmConsole* console, double x, SnailRtmText* text);
+  /* Puts the terminal back, keeping the last screen in view; returns the
+   * status the run ends with (0 unless it had already ended). */
+  int (*endProgram)(SnailRtmConsole* console);
+  int (*now)(SnailRtmConsole* console, int64_t* nanoseconds);
+  int (*waitForInput)(SnailRtmConsole* console, int64_t deadlineNanoseconds);
+} SnailRtmTable;
+
+typedef const SnailRtmTable* (*SnailRtmEntry)(void);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* SNAIL_RTM_BOUNDARY_H */
