@@ -9,7 +9,8 @@
  *    other member unless all three agree with its own. The fingerprint is a
  *    hash of this file's bytes, made when the program and the module are
  *    built (boundary_fingerprint.h): a program and a module built from
- *    different copies of this file never meet.
+ *    different copies of this file never meet. After the head the table
+ *    holds only function pointers, none of them null.
  * 3. Only C types cross: ints, doubles, times, texts and the console handle.
  *    No C++ object, standard-library type or exception crosses, either way:
  *    each side catches its own exceptions before it returns to the other.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +122,20 @@ std::string Hex(std::uint64_t value) {
   return text;
 }
 
+// Whether every function of the table is there: after its head the table
+// holds function pointers only.
+bool Filled(const SnailRtmTable& table) {
+  using Slot = void (*)();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&table);
+  for (std::size_t at = offsetof(SnailRtmTable, runOnTerminal); at < sizeof table;
+       at += sizeof(Slot)) {
+    Slot slot = nullptr;
+    std::memcpy(&slot, bytes + at, sizeof slot);
+    if (slot == nullptr) return false;
+  }
+  return true;
+}
+
 // What keeps the module's table from fitting this program, or nothing. The
 // head is read in its fixed order: version, fingerprint, size.
 std::optional<std::string> Misfit(const SnailRtmTable* table) {
@@ -134,6 +149,7 @@ std::optional<std::string> Misfit(const SnailRtmTable* table) {
   if (table->size < sizeof(SnailRtmTable))
     return "its entry table is too small: " + std::to_string(table->size) +
            " bytes, this program needs " + std::to_string(sizeof(SnailRtmTable));
+  if (!Filled(*table)) return "its entry table has empty slots";
   return std::nullopt;
 }
 

@@ -131,6 +131,8 @@ int WaitForInput(SnailRtmConsole* self, int64_t deadline) {
   return Guarded(self, [=](Console& c) { c.WaitForInput(snail::MonotonicTime(since)); });
 }
 
+// Every member named, in the header's order: the compiler warns of one left
+// out, and the loader refuses a table with an empty slot.
 constexpr SnailRtmTable kTable{
     .version = SNAIL_RTM_VERSION,
     .size = sizeof(SnailRtmTable),

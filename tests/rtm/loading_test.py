@@ -11,8 +11,8 @@ import sys
 import tempfile
 import unittest
 
-(PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, OTHER_INTERFACE,
- FINGERPRINT, OTHER_FINGERPRINT, MARKER) = sys.argv[1:11]
+(PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, EMPTY_SLOTS,
+ OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER) = sys.argv[1:12]
 NAME = "libsnail-rtm.so"
 
 
@@ -73,6 +73,7 @@ REFUSALS = {
     "other_interface": (copy(OTHER_INTERFACE),
                         ["another interface", OTHER_FINGERPRINT, FINGERPRINT]),
     "small_table": (copy(SMALL_TABLE), ["entry table is too small"]),
+    "empty_slots": (copy(EMPTY_SLOTS), ["entry table has empty slots"]),
 }
 
 

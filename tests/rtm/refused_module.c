@@ -2,9 +2,9 @@
  *   NO_ENTRY       a shared object without the entry
  *   OTHER_VERSION  a table of the next version
  *   SMALL_TABLE    a table shorter than this program's
- *   MARKER         a fitting head, and a constructor that creates the file
- *                  named by SNAIL_RTM_MARKER: it shows that the module's
- *                  code ran
+ *   EMPTY_SLOTS    a table whose head fits, without functions
+ *   MARKER         the same, with a constructor that creates the file named
+ *                  by SNAIL_RTM_MARKER: it shows that the module's code ran
  * Written in C, as any module may be. */
 #include <stdio.h>
 #include <stdlib.h>
