@@ -14,6 +14,7 @@ import unittest
 
 BUILD, SOURCE, E2E = sys.argv[1:4]
 MODULE = "libsnail-rtm.so"
+SKIP = 77  # a part that cannot run here makes the whole test skipped
 
 
 def install(build, prefix):
@@ -27,6 +28,8 @@ def reaches_menu(test, program):
     try:
         done = subprocess.run([sys.executable, E2E, program, "menu"], cwd=elsewhere,
                               capture_output=True, text=True, timeout=120)
+        if done.returncode == SKIP:
+            test.skipTest(done.stdout.strip() or "the terminal test cannot run here")
         test.assertEqual(done.returncode, 0, program + ": " + done.stdout + done.stderr)
     finally:
         shutil.rmtree(elsewhere)
@@ -83,12 +86,13 @@ class DistributionLayout(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="snail-games-")
         try:
             build, prefix = os.path.join(work, "build"), os.path.join(work, "prefix")
-            subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-DSNAIL_TESTS=OFF",
-                            "-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_LIBDIR=lib/games"],
-                           check=True, capture_output=True)
-            subprocess.run(["cmake", "--build", build, "--parallel", "4", "--target", "snail",
-                            "snail-rtm"],
-                           check=True, capture_output=True)
+            for command in (["cmake", "-S", SOURCE, "-B", build, "-DSNAIL_TESTS=OFF",
+                             "-DCMAKE_INSTALL_BINDIR=games", "-DCMAKE_INSTALL_LIBDIR=lib/games"],
+                            ["cmake", "--build", build, "--parallel", "4", "--target", "snail",
+                             "snail-rtm"]):
+                done = subprocess.run(command, capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, " ".join(command) + "\n" + done.stdout
+                                 + done.stderr)
             install(build, prefix)
             for name in ("games/snail", "games/snail-rtm", "lib/games/snail/" + MODULE):
                 self.assertTrue(os.path.isfile(os.path.join(prefix, name)), name)
@@ -99,4 +103,7 @@ class DistributionLayout(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(SKIP if result.skipped else 0)
