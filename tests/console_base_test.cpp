@@ -100,6 +100,7 @@ const LineCase kLineCases[] = {
      "? é",
      "",
      22},
+    {"a Tab is echoed and kept as one blank", 3, {"\t", "a", "\t", "b"}, " a b", "?  a b", "", 22},
     {"no more than the limit",
      3,
      {"1", "2", "3", "4", "5", kBackspace, "6", "7"},
