@@ -38,18 +38,26 @@ void TerminalView::Open(bool utf8) {
 void TerminalView::SetUpColors() {
   const bool colors = has_colors() && start_color() == OK && COLOR_PAIRS > 16;
   const bool sixteen = colors && COLORS >= 16;
+  const char* dim = tigetstr("dim");
+  const bool canDim = dim != nullptr && dim != reinterpret_cast<char*>(-1) && *dim != '\0';
   for (int color = 0; color < 16; ++color) {
     const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
+    short foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
     // With eight colours, the bright ones are the bold ones.
-    const attr_t bold = named.bright && !sixteen ? A_BOLD : A_NORMAL;
+    attr_t attributes = named.bright && !sixteen ? A_BOLD : A_NORMAL;
+    // Grey as bold black is black on black where bold does not brighten:
+    // dimmed white instead, or plain white where the terminal cannot dim.
+    if (named.base == kTerminalBlack && !sixteen) {
+      foreground = kTerminalWhite;
+      attributes = canDim ? A_DIM : A_NORMAL;
+    }
     if (!colors) {
-      looks_[color] = {0, bold};
+      looks_[color] = {0, attributes};
       continue;
     }
     const auto pair = static_cast<short>(color + 1);
-    const auto foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
     init_pair(pair, foreground, COLOR_BLACK);
-    looks_[color] = {pair, bold};
+    looks_[color] = {pair, attributes};
   }
   // Every cell of the terminal black, whatever its own background is.
   cchar_t blank;

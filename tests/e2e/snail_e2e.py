@@ -94,11 +94,12 @@ class Pane:
         lines = (lines + [""] * height)[:height]
         return [""] + [line.ljust(width) for line in lines]
 
-    def cells(self):
-        """Per row, the cells as (character, foreground, background, bold);
-        colours are terminal numbers, None for the default."""
+    def cells(self, dim=False):
+        """Per row, the cells as (character, foreground, background, bold),
+        with dim last when asked for; colours are terminal numbers, None for
+        the default."""
         text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e")
-        return [[]] + parse_sgr(text)
+        return [[]] + parse_sgr(text, dim)
 
     def wait(self, predicate, what):
         """Polls the screen until predicate(rows) holds."""
@@ -145,25 +146,27 @@ def at(rows, row, column, length):
     return rows[row][column - 1:column - 1 + length]
 
 
-def parse_sgr(text):
+def parse_sgr(text, with_dim=False):
     rows = []
-    fg, bg, bold = None, None, False
+    fg, bg, bold, dim = None, None, False, False
     for line in text.split("\n"):
         cells = []
         for piece in re.split(r"(\x1b\[[0-9;]*m)", line):
             if not piece.startswith("\x1b["):
-                cells.extend((c, fg, bg, bold) for c in piece)
+                cells.extend((c, fg, bg, bold) + ((dim,) if with_dim else ()) for c in piece)
                 continue
             params = [int(p) if p else 0 for p in piece[2:-1].split(";")]
             i = 0
             while i < len(params):
                 p = params[i]
                 if p == 0:
-                    fg, bg, bold = None, None, False
+                    fg, bg, bold, dim = None, None, False, False
                 elif p == 1:
                     bold = True
+                elif p == 2:
+                    dim = True
                 elif p == 22:
-                    bold = False
+                    bold, dim = False, False
                 elif 30 <= p <= 37:
                     fg = p - 30
                 elif p == 39:
@@ -494,6 +497,23 @@ def case_options(program):
         check(rows[18].strip() == "", "commentary row %r" % rows[18])
     finally:
         pane.close()
+
+
+def case_grey(program):
+    """Grey, the colour of an option that does not apply, stays visible: bright
+    black with sixteen colours, dimmed white with eight, never black on black."""
+    for term, want in (("tmux-256color", (8, 0, False, False)), ("xterm", (WHITE, 0, False, True))):
+        pane = Pane(program, term=term)
+        try:
+            wait_menu(pane)
+            pane.keys("O")  # one player: PLAYER 2 NAME does not apply
+            pane.wait_text(14, 36, "PLAYER 2 NAME")
+            cells = pane.cells(dim=True)
+            for column in range(36, 49):
+                look = cells[14][column - 1][1:]
+                check(look == want, "%s: cell 14,%d shows %s, expected %s" % (term, column, look, want))
+        finally:
+            pane.close()
 
 
 def case_rename(program):
