@@ -37,6 +37,8 @@ void TerminalView::Open(bool utf8) {
 
 void TerminalView::SetUpColors() {
   const bool colors = has_colors() && start_color() == OK && COLOR_PAIRS > 16;
+  // Pair 0 is the terminal's own colours, for the area around the board.
+  if (colors) use_default_colors();
   const bool sixteen = colors && COLORS >= 16;
   const char* dim = tigetstr("dim");
   const bool canDim = dim != nullptr && dim != reinterpret_cast<char*>(-1) && *dim != '\0';
@@ -59,12 +61,6 @@ void TerminalView::SetUpColors() {
     init_pair(pair, foreground, COLOR_BLACK);
     looks_[color] = {pair, attributes};
   }
-  // Every cell of the terminal black, whatever its own background is.
-  cchar_t blank;
-  const wchar_t space[] = {L' ', L'\0'};
-  setcchar(&blank, space, static_cast<attr_t>(looks_[kWhite].attributes), looks_[kWhite].pair,
-           nullptr);
-  wbkgrndset(stdscr, &blank);
 }
 
 void TerminalView::Flush(Screen& screen, bool lineInput) {
@@ -85,7 +81,7 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
   }
   const int row = screen.CursorRow() - viewTop_ + 1;
   const int column = screen.CursorColumn();
-  const bool showCursor = lineInput && row <= LINES;
+  const bool showCursor = lineInput && rowOffset_ + row <= LINES;
   if (showCursor != cursorShown_) {
     curs_set(showCursor ? 1 : 0);
     leaveok(stdscr, showCursor ? FALSE : TRUE);
@@ -93,7 +89,7 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
     dirty = true;
   }
   if (showCursor && (dirty || row != cursorRow_ || column != cursorColumn_)) {
-    wmove(stdscr, row - 1, column - 1);
+    wmove(stdscr, rowOffset_ + row - 1, columnOffset_ + column - 1);
     cursorRow_ = row;
     cursorColumn_ = column;
     dirty = true;
@@ -105,8 +101,9 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
 }
 
 void TerminalView::PutCell(int row, int column, const Cell& cell) {
-  row -= viewTop_ - 1;
-  if (row < 1 || row > LINES || column > COLS) return;  // out of view; a resize repaints all
+  row += rowOffset_ - (viewTop_ - 1);  // the terminal's line and column
+  column += columnOffset_;
+  if (row <= rowOffset_ || row > LINES || column > COLS) return;  // out of view; a resize repaints
   const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
   const Look& look = looks_[cell.color & 15];
   cchar_t glyph;
@@ -119,6 +116,10 @@ void TerminalView::Resize(Screen& screen) {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
   tooSmall_ = LINES < kNeededRows || COLS < kNeededColumns;
+  // A larger terminal shows the board in its middle; at 24 rows it starts on
+  // the first line, with row 25 out of view.
+  rowOffset_ = std::max(0, (LINES - Screen::kRows) / 2);
+  columnOffset_ = std::max(0, (COLS - Screen::kColumns) / 2);
   werase(stdscr);
   clearok(curscr, TRUE);
   if (tooSmall_) {
@@ -136,8 +137,8 @@ void TerminalView::ShowSizeMessage() {
   leaveok(stdscr, TRUE);
   cursorShown_ = false;
   werase(stdscr);
-  wattr_set(stdscr, static_cast<attr_t>(looks_[kWhite].attributes), looks_[kWhite].pair, nullptr);
-  mvwaddstr(stdscr, 0, 0, text);  // wraps at the terminal's edge
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);  // no board: the terminal's own colours
+  mvwaddstr(stdscr, 0, 0, text);            // wraps at the terminal's edge
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -194,17 +194,19 @@ def parse_sgr(text, with_dim=False):
 MENU_ITEMS = [(15, "START!"), (17, "PLAYERS: 1"), (18, "OPTIONS"), (19, "HELP"), (21, "QUIT")]
 
 
-def pointer_row(rows):
-    found = [row for row, _ in MENU_ITEMS if at(rows, row, 32, 3) == "_@/"]
+def pointer_row(rows, top=0, left=0):
+    """The board's row of the menu's pointer; top and left are the terminal's
+    lines and columns before the board."""
+    found = [row for row, _ in MENU_ITEMS if at(rows, top + row, left + 32, 3) == "_@/"]
     return found[0] if len(found) == 1 else None
 
 
-def menu_shown(rows):
-    return all(at(rows, row, 36, len(item)) == item for row, item in MENU_ITEMS)
+def menu_shown(rows, top=0, left=0):
+    return all(at(rows, top + row, left + 36, len(item)) == item for row, item in MENU_ITEMS)
 
 
-def wait_menu(pane, pointer=15):
-    return pane.wait(lambda rows: menu_shown(rows) and pointer_row(rows) == pointer,
+def wait_menu(pane, pointer=15, top=0, left=0):
+    return pane.wait(lambda rows: menu_shown(rows, top, left) and pointer_row(rows, top, left) == pointer,
                      "the menu with its pointer on row %d" % pointer)
 
 
@@ -369,6 +371,34 @@ def case_quit(program):
         exit_row = next(i for i, r in enumerate(rows) if r.startswith("[exit "))
         check(any(r.rstrip() == FAREWELL for r in rows[1:exit_row]),
               "farewell not on the screen:\n" + "\n".join(rows[1:]))
+    finally:
+        pane.close()
+
+
+def case_centred(program):
+    """A larger terminal shows the board in its middle, black, the area around
+    it in the terminal's own colours; a resize centres it afresh."""
+    pane = Pane(program, width=120, height=40)
+    try:
+        wait_menu(pane, top=7, left=20)  # (40 - 25) / 2 and (120 - 80) / 2
+
+        def check_board(top, left, width, height):
+            cells = pane.cells()
+            for row in range(1, height + 1):
+                for column in range(1, width + 1):
+                    inside = top < row <= top + 25 and left < column <= left + 80
+                    cell = (cells[row] + [(" ", None, None, False)] * width)[column - 1]
+                    check(cell[2] == (0 if inside else None) and (inside or cell[0] == " "),
+                          "%dx%d: cell %d,%d shows %s" % (width, height, row, column, cell))
+
+        check_board(7, 20, 120, 40)
+        pane.resize(101, 31)
+        wait_menu(pane, top=3, left=10)  # rounded down: 3.0 and 10.5
+        check_board(3, 10, 101, 31)
+        pane.keys("O", "N")  # the typing's cursor stands in the board too
+        pane.wait_text(3 + 21, 10 + 20, "Rename player 1 (Rubo)? ")
+        pane.wait(lambda rows: (pane.info("cursor_flag"), pane.info("cursor_y"), pane.info("cursor_x"))
+                  == ("1", str(3 + 21 - 1), str(10 + 44 - 1)), "the cursor after the prompt")
     finally:
         pane.close()
 
