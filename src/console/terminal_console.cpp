@@ -80,6 +80,17 @@ std::string UnusableTerminal() {
                       : "snail: cannot use this terminal (TERM=" + name + ")";
 }
 
+// Writes the bytes to the terminal whole, through interruptions by signals;
+// gives up on an error (the terminal is gone).
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
 timespec ToTimespec(Clock::duration span) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(span, {})).count();
   return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -93,9 +104,9 @@ class TerminalConsole final : public ConsoleBase {
 
   // Sets the terminal up; false, with the reason, when it cannot be used.
   bool Open(std::string& error);
-  // Puts the terminal back as it was. With the farewell, the last row the
-  // game printed is written again below the prompt, so that it outlives the
-  // game's screen. Does nothing the second time.
+  // Puts the terminal back as it was. With the farewell, the game's last
+  // screen down to the farewell is written on the terminal's own screen, so
+  // that it outlives the game's. Does nothing the second time.
   void Close(bool farewell);
   // The signal that ended the run, or 0.
   int endedBySignal() const { return endedBySignal_; }
@@ -179,13 +190,7 @@ void TerminalConsole::Close(bool farewell) {
   open_ = false;
   LeaveScreen();
   // The farewell is the last row printed, the one above the cursor.
-  const int farewellRow = screen().CursorRow() - 1;
-  if (farewell && ownScreen && farewellRow >= 1) {
-    std::string line = view_.ShownText(screen(), farewellRow);
-    line.erase(0, line.find_first_not_of(' '));
-    if (!line.empty()) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  }
+  if (farewell && ownScreen) WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
   delscreen(terminal_);
   terminal_ = nullptr;
 }

@@ -13,6 +13,7 @@
 // Last, so that its macros reach nothing above.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 
 namespace snail {
 namespace {
@@ -20,6 +21,17 @@ namespace {
 // At 24 rows the game runs with its row 25 out of view; it writes little there.
 constexpr int kNeededRows = 24;
 constexpr int kNeededColumns = Screen::kColumns;
+
+std::string* collected = nullptr;  // where Collect puts the bytes, while LastScreen runs
+
+int Collect(int byte) {
+  collected->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+bool HasString(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability != '\0';
+}
 
 static_assert(kTerminalBlack == COLOR_BLACK && kTerminalRed == COLOR_RED &&
               kTerminalGreen == COLOR_GREEN && kTerminalYellow == COLOR_YELLOW &&
@@ -40,8 +52,7 @@ void TerminalView::SetUpColors() {
   // Pair 0 is the terminal's own colours, for the area around the board.
   if (colors) use_default_colors();
   const bool sixteen = colors && COLORS >= 16;
-  const char* dim = tigetstr("dim");
-  const bool canDim = dim != nullptr && dim != reinterpret_cast<char*>(-1) && *dim != '\0';
+  const bool canDim = HasString(tigetstr("dim"));
   for (int color = 0; color < 16; ++color) {
     const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
     short foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
@@ -143,11 +154,34 @@ void TerminalView::ShowSizeMessage() {
   doupdate();
 }
 
-std::string TerminalView::ShownText(const Screen& screen, int row) const {
-  std::string line;
-  for (const char32_t c : DecodeUtf8(screen.Row(row))) line += EncodeUtf8(Shown(c));
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
+std::string TerminalView::LastScreen(const Screen& screen, int lastRow) const {
+  winsize size{};
+  const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  const int width = sized ? size.ws_col : COLS;
+  const int left = std::max(0, (width - Screen::kColumns) / 2);  // where the board stood
+  const int shown = std::min(Screen::kColumns, width - left);
+  // Where writing the last column moves the cursor on at once, that move
+  // ends the row.
+  const bool wrapsAtEdge = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  const char* clearLine = tigetstr("el");
+  std::string out;
+  collected = &out;
+  for (int row = 1; row <= lastRow; ++row) {
+    vid_puts(A_NORMAL, 0, nullptr, Collect);
+    if (HasString(clearLine)) tputs(clearLine, 1, Collect);  // nothing else stays on the line
+    out.append(static_cast<std::size_t>(left), ' ');
+    // Every cell of the board's width, so that the board stays a black band.
+    for (int column = 1; column <= shown; ++column) {
+      const Cell& cell = screen.At(row, column);
+      const Look& look = looks_[cell.color & 15];
+      vid_puts(static_cast<attr_t>(look.attributes), look.pair, nullptr, Collect);
+      out += EncodeUtf8(Shown(cell.character));
+    }
+    vid_puts(A_NORMAL, 0, nullptr, Collect);
+    if (!wrapsAtEdge || left + shown < width) out += "\r\n";
+  }
+  collected = nullptr;
+  return out;
 }
 
 // A character as the terminal may be sent it: never a control code, and

@@ -28,8 +28,10 @@ class TerminalView {
   // The terminal may have lost the cursor's state (a stop): send it again.
   void ForgetCursor() { cursorShown_ = !cursorShown_; }
 
-  // A row of the model as the terminal may be sent it, trailing blanks cut.
-  std::string ShownText(const Screen& screen, int row) const;
+  // Once the game's screen is left: rows 1 to lastRow of the model, in their
+  // colours, as the bytes that write them on the terminal's own screen from
+  // the cursor down, each row after a line end, where the board stood across.
+  std::string LastScreen(const Screen& screen, int lastRow) const;
 
  private:
   // How one game colour is drawn: a colour pair (foreground on black) and

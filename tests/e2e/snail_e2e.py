@@ -225,6 +225,36 @@ def check_restored(pane, status):
             check(colours == {(None, None, False)}, "colours not restored: %s" % colours)
 
 
+def screen_seen(pane):
+    """The rows and cells the player sees now, to compare with later."""
+    return pane.rows(), pane.cells()
+
+
+def check_last_screen(pane, seen, farewell=FAREWELL):
+    """After the farewell, on the terminal's own screen: rows 1 to 22 as the
+    player last saw them (seen), characters and colours, the farewell on row
+    23 in bright white, every cell of the board's 80 columns on black, and the
+    exit line on row 24."""
+    seen_rows, seen_cells = seen
+    rows, cells = pane.rows(), pane.cells()
+    blank = (" ", None, None, False)
+
+    def looks(row_cells):  # what shows of each cell: a blank's background only
+        row_cells = (row_cells + [blank] * 80)[:80]
+        return [c if c[0] != " " else (" ", c[2]) for c in row_cells]
+
+    screen = "\n".join(rows[1:])
+    for row in range(1, 23):
+        check(rows[row][:80] == seen_rows[row][:80],
+              "row %d is %r, the player saw %r; screen:\n%s" % (row, rows[row], seen_rows[row], screen))
+        check(looks(cells[row]) == looks(seen_cells[row]), "row %d's colours changed" % row)
+    check(rows[23][:80].rstrip() == farewell, "row 23 is %r; screen:\n%s" % (rows[23], screen))
+    for column, cell in enumerate(looks(cells[23]), 1):
+        want = (WHITE + 8, 0, False) if cell[0] != " " else (0,)
+        check(cell[1:] == want, "farewell cell %d shows %s" % (column, cell))
+    check(rows[24].startswith("[exit 0]"), "row 24 is %r" % rows[24])
+
+
 # ---- The cases
 
 def case_menu(program):
@@ -361,23 +391,52 @@ def case_race_plays(program):
 
 
 def case_quit(program):
-    """Q: the farewell stays on the user's screen, status 0, terminal restored."""
+    """Q: the title screen and menu stay on the user's screen with their
+    colours, the farewell on row 23 under them; status 0, terminal restored."""
     pane = Pane(program)
     try:
         wait_menu(pane)
+        seen = screen_seen(pane)
         pane.keys("Q")
         check_restored(pane, 0)
-        rows = pane.rows()
-        exit_row = next(i for i, r in enumerate(rows) if r.startswith("[exit "))
-        check(any(r.rstrip() == FAREWELL for r in rows[1:exit_row]),
-              "farewell not on the screen:\n" + "\n".join(rows[1:]))
+        check_last_screen(pane, seen)
+        rows, cells = pane.rows(), pane.cells()
+        check(menu_shown(rows) and at(rows, 6, 29, 23) == "K U B R O     S N A I L",
+              "the menu and title do not stand where they were")
+        check(cells[21][35][1:] == (CYAN, 0, False) and cells[21][36][1:] == (YELLOW + 8, 0, False),
+              "QUIT's colours: %s %s" % (cells[21][35], cells[21][36]))
+        check(cells[1][15][1] == MAGENTA, "banner colour %s" % (cells[1][15],))
+    finally:
+        pane.close()
+
+
+def case_escape_farewell(program):
+    """Escape closing a race: the race screen with its outcome stays on the
+    user's screen, the farewell on row 23 under it."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("S")
+        pane.wait_text(7, 3, "Rubo")
+        pane.keys("d")
+        pane.wait_text(10, 38, "Draw!")
+        seen = screen_seen(pane)
+        pane.keys("Escape")
+        check_restored(pane, 0)
+        check_last_screen(pane, seen)
+        rows, cells = pane.rows(), pane.cells()
+        check(at(rows, 10, 38, 5) == "Draw!" and at(rows, 7, 3, 4) == "Rubo" and at(rows, 17, 3, 5) == "Pelko",
+              "the race's outcome and names do not stand where they were")
+        for row in (6, 16):
+            check(at(rows, row, 20, 1) == "#" and cells[row][19][1] == MAGENTA, "track row %d" % row)
     finally:
         pane.close()
 
 
 def case_centred(program):
     """A larger terminal shows the board in its middle, black, the area around
-    it in the terminal's own colours; a resize centres it afresh."""
+    it in the terminal's own colours; a resize centres it afresh. The last
+    screen stays where the board stood across."""
     pane = Pane(program, width=120, height=40)
     try:
         wait_menu(pane, top=7, left=20)  # (40 - 25) / 2 and (120 - 80) / 2
@@ -399,6 +458,16 @@ def case_centred(program):
         pane.wait_text(3 + 21, 10 + 20, "Rename player 1 (Rubo)? ")
         pane.wait(lambda rows: (pane.info("cursor_flag"), pane.info("cursor_y"), pane.info("cursor_x"))
                   == ("1", str(3 + 21 - 1), str(10 + 44 - 1)), "the cursor after the prompt")
+        pane.keys("Enter", "Space")
+        wait_menu(pane, 18, top=3, left=10)
+        pane.keys("Q")
+        check_restored(pane, 0)
+        rows, cells = pane.rows(), pane.cells()
+        check(menu_shown(rows, left=10) and at(rows, 23, 11, len(FAREWELL)) == FAREWELL
+              and rows[24].startswith("[exit 0]"), "last screen:\n" + "\n".join(rows[1:]))
+        for row in range(1, 24):
+            check(cells[row][9][2] is None and cells[row][10][2] == 0 and cells[row][89][2] == 0
+                  and (len(cells[row]) <= 90 or cells[row][90][2] is None), "row %d's band" % row)
     finally:
         pane.close()
 
@@ -634,10 +703,11 @@ def case_secret(program):
                          "the menu with a caterpillar pointer")
         check(at(rows, 6, 29, 23) == " C A T E R P I L L A R ", "subtitle %r" % rows[6])
         check(at(rows, 9, 9, 11) == ",--,--,/ .\\", "left caterpillar %r" % rows[9])
+        seen = screen_seen(pane)
         pane.keys("Q")
         check_restored(pane, 0)
-        check(any(r.rstrip() == "Thanks for playing! Oh, and congratulations on figuring out SECRET mode!"
-                  for r in pane.rows()), "the congratulating farewell")
+        check_last_screen(pane, seen,
+                          "Thanks for playing! Oh, and congratulations on figuring out SECRET mode!")
     finally:
         pane.close()
 
