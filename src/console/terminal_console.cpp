@@ -48,6 +48,8 @@ constexpr auto kIntakeInterval = 1ms;
 // A long wait (line input, a pause) still wakes this often to hand the sound
 // device the rest of a tone sequence that did not fit its buffer.
 constexpr auto kPumpInterval = 50ms;
+// At the end, the tones still queued play out for at most this long.
+constexpr auto kPlayOutLimit = 2s;
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -106,7 +108,8 @@ class TerminalConsole final : public ConsoleBase {
   bool Open(std::string& error);
   // Puts the terminal back as it was. With the farewell, the game's last
   // screen down to the farewell is written on the terminal's own screen, so
-  // that it outlives the game's. Does nothing the second time.
+  // that it outlives the game's, and then the tones already queued play out.
+  // Does nothing the second time.
   void Close(bool farewell);
   // The signal that ended the run, or 0.
   int endedBySignal() const { return endedBySignal_; }
@@ -133,6 +136,7 @@ class TerminalConsole final : public ConsoleBase {
   void Suspend();
   void Resume();
   void LeaveScreen();
+  void PlayOut();
 
   const sigset_t& waitMask_;        // the mask that lets the handled signals in
   std::unique_ptr<ToneSink> sink_;  // the sound device, or silence
@@ -193,6 +197,22 @@ void TerminalConsole::Close(bool farewell) {
   if (farewell && ownScreen) WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
   delscreen(terminal_);
   terminal_ = nullptr;
+  if (farewell) PlayOut();
+}
+
+// The tones already queued sound to their end, the user's terminal already
+// back; no longer than kPlayOutLimit, and a signal to end cuts it short.
+void TerminalConsole::PlayOut() {
+  const MonotonicTime deadline = Clock::now() + kPlayOutLimit;
+  for (;;) {
+    const Clock::duration left = sink_->Drain();
+    const MonotonicTime now = Clock::now();
+    if (EndSignal() != 0) endedBySignal_ = EndSignal();
+    if (left <= Clock::duration::zero() || now >= deadline || endedBySignal_ != 0) return;
+    const timespec span =
+        ToTimespec(std::min({left, deadline - now, Clock::duration(kPumpInterval)}));
+    ppoll(nullptr, 0, &span, &waitMask_);
+  }
 }
 
 // Back to the user's own screen, modes, cursor and colours.
