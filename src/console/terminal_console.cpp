@@ -48,6 +48,9 @@ constexpr auto kIntakeInterval = 1ms;
 // A long wait (line input, a pause) still wakes this often to hand the sound
 // device the rest of a tone sequence that did not fit its buffer.
 constexpr auto kPumpInterval = 50ms;
+// How often a game in the background whose stops do not take looks whether
+// it is in the foreground again.
+constexpr timespec kBackgroundLook{0, 200'000'000};
 // At the end, the tones still queued play out for at most this long.
 constexpr auto kPlayOutLimit = 2s;
 
@@ -80,6 +83,21 @@ std::string UnusableTerminal() {
     if (c < 0x20 || c > 0x7E) c = '?';
   return name.empty() ? std::string("snail: cannot use this terminal (TERM is not set)")
                       : "snail: cannot use this terminal (TERM=" + name + ")";
+}
+
+// Whether the game may touch the terminal: not while its job is in the
+// background of the shell. Without job control (no terminal of its own
+// session, a terminal gone) nothing stops it.
+bool InForeground() {
+  const pid_t owner = tcgetpgrp(STDIN_FILENO);
+  return owner <= 0 || owner == getpgrp();
+}
+
+// Sets the terminal's modes once its output so far has gone out, through
+// interruptions by signals.
+void SetModes(const termios& modes) {
+  while (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
 }
 
 // Writes the bytes to the terminal whole, through interruptions by signals;
@@ -133,8 +151,10 @@ class TerminalConsole final : public ConsoleBase {
   void ReadBytes();
   void TakeKeys();
   [[noreturn]] void EndRun(int status);
+  [[noreturn]] void EndBySignal();
   void Suspend();
   void Resume();
+  void WaitForForeground();
   void LeaveScreen();
   void PlayOut();
 
@@ -143,6 +163,8 @@ class TerminalConsole final : public ConsoleBase {
   SCREEN* terminal_ = nullptr;      // while open
   termios shellModes_{};            // the terminal's modes before we came
   bool haveShellModes_ = false;
+  termios gameModes_{};  // the terminal's modes while the game is on it
+  bool haveGameModes_ = false;
   TerminalView view_;
   KeyDecoder decoder_;
   std::vector<std::string> decoded_;  // keys from the latest bytes, reused
@@ -151,17 +173,20 @@ class TerminalConsole final : public ConsoleBase {
   MonotonicTime lastByte_{};    // when the last byte came
   bool lineInput_ = false;      // ReadLine is reading: the cursor shows
   bool open_ = false;           // between Open and Close
+  bool onScreen_ = false;       // the game's screen and modes are on the terminal
   int endedBySignal_ = 0;
 };
 
 bool TerminalConsole::Open(std::string& error) {
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
+  if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
   escapeDelay_ = EscapeDelay();
   sink_ = OpenSoundDevice();
 
   // The size comes from the terminal itself, never from stale LINES/COLUMNS.
   use_env(FALSE);
   use_tioctl(TRUE);
+  OutputWindow window;  // setting the modes waits for output that may be stopped
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ != nullptr && !CanPlaceCursor()) {  // a hard-copy or dumb terminal
     endwin();
@@ -174,12 +199,14 @@ bool TerminalConsole::Open(std::string& error) {
   }
   set_term(terminal_);
   open_ = true;
+  onScreen_ = true;
   // cbreak, not raw: Ctrl-C and Ctrl-Z keep their meaning.
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   typeahead(-1);  // every update sent whole, even while keys are waiting
+  haveGameModes_ = tcgetattr(STDIN_FILENO, &gameModes_) == 0;
   view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   view_.Resize(screen());
   return true;
@@ -187,14 +214,20 @@ bool TerminalConsole::Open(std::string& error) {
 
 void TerminalConsole::Close(bool farewell) {
   if (!open_) return;
-  if (farewell) Flush();  // the last screen whole, where it stays in view
+  // After a stop the terminal is the user's already, and from the
+  // background it is the shell's: the game leaves it alone.
+  const bool touch = onScreen_ && InForeground();
+  if (farewell && touch) Flush();  // the last screen whole, where it stays in view
   // Without an alternate screen the game's screen, farewell and all, stays
   // on the user's screen anyway.
   const bool ownScreen = HasAlternateScreen();
   open_ = false;
-  LeaveScreen();
+  if (touch) LeaveScreen();
   // The farewell is the last row printed, the one above the cursor.
-  if (farewell && ownScreen) WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
+  if (farewell && touch && ownScreen) {
+    OutputWindow window;
+    WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
+  }
   delscreen(terminal_);
   terminal_ = nullptr;
   if (farewell) PlayOut();
@@ -217,10 +250,12 @@ void TerminalConsole::PlayOut() {
 
 // Back to the user's own screen, modes, cursor and colours.
 void TerminalConsole::LeaveScreen() {
+  OutputWindow window;
   curs_set(1);
   endwin();
-  if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+  if (haveShellModes_) SetModes(shellModes_);
   std::fflush(stdout);
+  onScreen_ = false;
 }
 
 void TerminalConsole::SetTextMode() {
@@ -274,10 +309,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
 // Acts on the signals noted since the last look: ends the run, stops, comes
 // back from a stop, fits a new size.
 void TerminalConsole::ActOnSignals() {
-  if (EndSignal() != 0) {
-    endedBySignal_ = EndSignal();
-    EndRun(128 + endedBySignal_);
-  }
+  if (EndSignal() != 0) EndBySignal();
   if (TakeSuspendAsked()) Suspend();
   if (TakeContinued()) Resume();
   if (TakeResized()) view_.Resize(screen());
@@ -333,7 +365,12 @@ void TerminalConsole::EndRun(int status) {
   throw ProgramEnd{status};
 }
 
-// Ctrl-Z: the user's terminal back as it was, then stop until fg.
+void TerminalConsole::EndBySignal() {
+  endedBySignal_ = EndSignal();
+  EndRun(128 + endedBySignal_);
+}
+
+// Ctrl-Z: the user's terminal back as it was, then stop until continued.
 void TerminalConsole::Suspend() {
   LeaveScreen();
   StopLikeCtrlZ();
@@ -341,12 +378,35 @@ void TerminalConsole::Suspend() {
   Resume();
 }
 
-// Back in the foreground: the game's modes again and the screen repainted
-// whole (the shell wrote over it, and the size may have changed meanwhile).
+// Continued: once in the foreground, the game's modes again and the screen
+// repainted whole (the shell wrote over it, and the size may have changed
+// meanwhile).
 void TerminalConsole::Resume() {
-  reset_prog_mode();
+  WaitForForeground();
+  TakeContinued();  // the continue that brought it there
+  {
+    OutputWindow window;
+    if (haveGameModes_) SetModes(gameModes_);
+    reset_prog_mode();
+  }
+  onScreen_ = true;
   view_.ForgetCursor();
   view_.Resize(screen());
+}
+
+// A job continued in the background (bg, or kill %1, which continues it
+// to let it die) must not touch the terminal. A signal to end that came
+// with the continue ends the run here; otherwise the game stops again until
+// fg. Where a stop does not take (its shell is gone), it looks again now
+// and then.
+void TerminalConsole::WaitForForeground() {
+  for (;;) {
+    TakePendingSignals();
+    if (EndSignal() != 0) EndBySignal();
+    if (InForeground()) return;
+    StopLikeCtrlZ();
+    if (!InForeground()) ppoll(nullptr, 0, &kBackgroundLook, &waitMask_);
+  }
 }
 
 // Plays on the open console; returns the exit status. Whatever way the game

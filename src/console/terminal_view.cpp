@@ -8,6 +8,7 @@
 
 #include "console/color_names.h"
 #include "console/console.h"
+#include "console/terminal_signals.h"
 #include "console/text.h"
 
 // Last, so that its macros reach nothing above.
@@ -93,8 +94,8 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
   const int row = screen.CursorRow() - viewTop_ + 1;
   const int column = screen.CursorColumn();
   const bool showCursor = lineInput && rowOffset_ + row <= LINES;
-  if (showCursor != cursorShown_) {
-    curs_set(showCursor ? 1 : 0);
+  const bool cursorChanged = showCursor != cursorShown_;
+  if (cursorChanged) {
     leaveok(stdscr, showCursor ? FALSE : TRUE);
     cursorShown_ = showCursor;
     dirty = true;
@@ -105,10 +106,11 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
     cursorColumn_ = column;
     dirty = true;
   }
-  if (dirty) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  if (!dirty) return;
+  OutputWindow window;  // the writing may be stuck: signals to end still come in
+  if (cursorChanged) curs_set(showCursor ? 1 : 0);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalView::PutCell(int row, int column, const Cell& cell) {
@@ -144,6 +146,7 @@ void TerminalView::ShowSizeMessage() {
   char text[128];
   std::snprintf(text, sizeof text, "snail needs a terminal of at least %dx%d; this one is %dx%d",
                 kNeededColumns, kNeededRows, COLS, LINES);
+  OutputWindow window;
   curs_set(0);
   leaveok(stdscr, TRUE);
   cursorShown_ = false;

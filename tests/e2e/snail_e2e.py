@@ -8,13 +8,18 @@ PROGRAM is the executable under test. Without CASE every case runs. Exit
 status 0 when all pass, 1 when one fails, 77 when tmux is missing.
 """
 
+import fcntl
 import os
+import pty
 import re
+import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 FAREWELL = "Thanks for playing! Why not see if you can activate SECRET mode?"
@@ -550,6 +555,76 @@ def case_suspend(program):
         pane.wait(lambda rows: any(r.rstrip() == FAREWELL for r in rows), "the farewell")
     finally:
         pane.close()
+
+
+def case_stopped_then_killed(program):
+    """Stopped with Ctrl-Z, the game still dies of kill %1 and of kill -HUP %1
+    from the shell, and leaves the terminal to the shell."""
+    for command, report in (("kill %1", "Terminated"), ("kill -HUP %1", "Hangup")):
+        pane = Pane(program, shell=True)
+        try:
+            pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
+            pane.tmux("send-keys", "-t", "e2e", "-l", quote(program))
+            pane.keys("Enter")
+            wait_menu(pane)
+            pid = pane.program_pid()
+            pane.keys("C-z")
+            pane.wait(lambda rows: any("Stopped" in r for r in rows), "the shell's Stopped line")
+            pane.tmux("send-keys", "-t", "e2e", "-l", command)
+            pane.keys("Enter")
+            deadline = time.monotonic() + DEADLINE
+            while os.path.exists("/proc/%d" % pid):
+                check(time.monotonic() < deadline, "%s: the game did not end; screen:\n%s"
+                      % (command, "\n".join(pane.rows()[1:])))
+                time.sleep(0.05)
+            pane.tmux("send-keys", "-t", "e2e", "-l", "jobs")
+            pane.keys("Enter")
+            pane.wait(lambda rows: any(report in r for r in rows), "the shell's %s line" % report)
+            check(pane.info("alternate_on") == "0" and pane.info("cursor_flag") == "1",
+                  "%s: the terminal is not the shell's" % command)
+        finally:
+            pane.close()
+
+
+def case_blocked_output(program):
+    """While the game's output is stopped (Ctrl-S), SIGTERM, SIGINT and SIGHUP
+    still end it: it dies of the signal with the terminal's modes put back.
+    A pseudo-terminal of the test's own stands for the terminal, as tmux
+    never stops reading."""
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        pid, master = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            os.execv(program, [program])
+        try:
+            output = b""
+            deadline = time.monotonic() + DEADLINE
+            while b"UIT" not in output or select.select([master], [], [], 0.3)[0]:  # Q is cyan
+                check(time.monotonic() < deadline, "%s: no menu; output %r" % (sig.name, output[-200:]))
+                if select.select([master], [], [], 0.1)[0]:
+                    output += os.read(master, 65536)
+            os.write(master, b"\x13")  # Ctrl-S: the terminal takes no more output
+            os.write(master, b"S")     # a race to draw: the game's writing is stuck
+            time.sleep(0.5)
+            os.kill(pid, sig)
+            while True:
+                done, status = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    break
+                check(time.monotonic() < deadline + DEADLINE, "%s did not end the game" % sig.name)
+                time.sleep(0.01)
+            pid = 0
+            check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == sig,
+                  "%s: the game ended with status %#x" % (sig.name, status))
+            modes = termios.tcgetattr(master)[3]
+            check(modes & termios.ECHO and modes & termios.ICANON,
+                  "%s: the terminal's modes are not put back" % sig.name)
+        finally:
+            if pid:
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+            os.close(master)
 
 
 def case_title(program):
