@@ -28,9 +28,10 @@ class TerminalView {
   // The terminal may have lost the cursor's state (a stop): send it again.
   void ForgetCursor() { cursorShown_ = !cursorShown_; }
 
-  // Once the game's screen is left: rows 1 to lastRow of the model, in their
-  // colours, as the bytes that write them on the terminal's own screen from
-  // the cursor down, each row after a line end, where the board stood across.
+  // Once the game's screen is left: the bytes that write rows 1 to lastRow
+  // of the model, in their colours, on the terminal's own screen from the
+  // cursor down, each row ended by a line end, as far across as the board
+  // stood.
   std::string LastScreen(const Screen& screen, int lastRow) const;
 
  private:

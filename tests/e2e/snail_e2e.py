@@ -594,9 +594,12 @@ def case_blocked_output(program):
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         pid, master = pty.fork()
         if pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-            os.execv(program, [program])
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                os.execv(program, [program])
+            finally:
+                os._exit(127)
         try:
             output = b""
             deadline = time.monotonic() + DEADLINE
