@@ -166,6 +166,40 @@ TEST(AlsaSink, ClosingStopsTheSoundThenClosesTheDeviceThenLetsGoOfTheLibrary) {
   EXPECT_EQ(pcm.calls, (std::vector<std::string>{"drop", "close", "unload"}));
 }
 
+TEST(AlsaSink, AtTheEndQueuedTonesPlayToTheirEndBeforeTheDeviceCloses) {
+  AlsaPcm pcm;
+  ToneSynth reference(kRate);
+  const std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
+  const auto length = std::chrono::microseconds(11'000'000 * 10 / 182);  // 11 ticks of 1/18.2 s
+  {
+    AlsaSink sink = MakeSink(pcm, 8192);  // about a sixth of a second: most still to hand over
+    Play(sink, kWinnerTones);
+    auto left = sink.Drain();
+    EXPECT_NEAR(left.count(), length.count(), 25) << "the whole sequence is still to sound";
+    int milliseconds = 0;
+    while (left.count() > 0 && milliseconds < 2000) {
+      pcm.PlayFrames(kRate / 1000);
+      ++milliseconds;
+      const auto before = left;
+      left = sink.Drain();
+      EXPECT_LE(left, before);
+    }
+    EXPECT_EQ(milliseconds, (length.count() + 999) / 1000) << "done once the device played it all";
+    EXPECT_EQ(pcm.written, winner);
+    EXPECT_TRUE(pcm.calls.empty()) << "the device never ran dry meanwhile";
+  }
+  EXPECT_EQ(pcm.calls, (std::vector<std::string>{"drop", "close", "unload"}));
+}
+
+TEST(AlsaSink, NothingQueuedOrAGoneDeviceIsDoneAtOnce) {
+  AlsaPcm pcm;
+  AlsaSink sink = MakeSink(pcm, kRate);
+  EXPECT_EQ(sink.Drain().count(), 0);
+  Play(sink, kWinnerTones);
+  pcm.state = AlsaPcm::kGone;
+  EXPECT_EQ(sink.Drain().count(), 0);
+}
+
 TEST(AlsaSink, AGoneDeviceMakesTheSinkSilentWithoutRetrying) {
   AlsaPcm pcm;
   AlsaSink sink = MakeSink(pcm, kRate);

@@ -100,6 +100,7 @@ const LineCase kLineCases[] = {
      "? é",
      "",
      22},
+    {"a Tab is echoed and kept as one blank", 3, {"\t", "a", "\t", "b"}, " a b", "?  a b", "", 22},
     {"no more than the limit",
      3,
      {"1", "2", "3", "4", "5", kBackspace, "6", "7"},
@@ -124,6 +125,48 @@ TEST(LineInput, EchoesEditsAndEndsAtTheStartOfTheNextRow) {
     EXPECT_EQ(Trimmed(console.screen().Row(22)), c.row22);
     EXPECT_EQ(console.screen().CursorRow(), c.endRow);
     EXPECT_EQ(console.screen().CursorColumn(), 1);
+  }
+}
+
+// What the prompt takes: the characters the terminal draws in one cell. Each
+// is typed alone on a line; a refused one leaves the line empty.
+struct CharacterCase {
+  const char* what;
+  const char* typed;  // UTF-8
+  bool taken;
+};
+
+const CharacterCase kCharacterCases[] = {
+    {"a letter", "A", true},
+    {"a letter with an accent", "\u00e9", true},
+    {"a Greek letter", "\u03a9", true},
+    {"a no-break space", "\u00a0", true},
+    {"a soft hyphen, drawn as a hyphen", "\u00ad", true},
+    {"a letter the Latin alphabets do not have", "\u0416", true},
+    {"DEL", "\x7f", false},
+    {"a C1 control", "\u0085", false},
+    {"a combining accent", "\u0301", false},
+    {"the Arabic letter mark, which takes no cell", "\u061c", false},
+    {"a Hangul vowel filler, which takes no cell", "\u1160", false},
+    {"a Hangul leading consonant, two cells wide", "\u1100", false},
+    {"a zero-width space", "\u200b", false},
+    {"the line separator", "\u2028", false},
+    {"a byte-order mark", "\ufeff", false},
+    {"a CJK character, two cells wide", "\u4e2d", false},
+    {"a full-width letter", "\uff21", false},
+    {"an emoji, two cells wide", "\U0001f600", false},
+    {"a private-use character", "\ue000", false},
+    {"the replacement character", "\ufffd", false},
+    {"an undecodable byte", "\xff", false},
+};
+
+TEST(LineInput, TakesExactlyTheCharactersThatTakeOneCell) {
+  for (const CharacterCase& c : kCharacterCases) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole console;
+    console.Type({c.typed, keys::kEnter});
+    EXPECT_EQ(console.ReadLine(255), c.taken ? std::string(c.typed) : std::string());
+    EXPECT_EQ(Trimmed(console.screen().Row(1)), c.taken ? std::string(c.typed) : std::string());
   }
 }
 

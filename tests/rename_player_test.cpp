@@ -101,10 +101,17 @@ TEST_F(RenamePlayerTest, RedoRepeatsUntilALineIsTaken) {
 }
 
 TEST_F(RenamePlayerTest, ControlCharactersAreNeitherEchoedNorKept) {
-  console.Type({"A", std::string(keys::kEscape), "\t", "n", "\x07", "n", "\r"});
+  console.Type({"A", std::string(keys::kEscape), "\x01", "n", "\x07", "n", "\r"});
   RenamePlayer(game, 1);
   EXPECT_EQ(game.playerName[kPlayer1], "Ann");
   EXPECT_EQ(Row(21), std::string(ExpectedRow().Put(20, "Rename player 1 (Rubo)? Ann")));
+}
+
+TEST_F(RenamePlayerTest, ATabIsABlankSkippedBeforeTheNameAndKeptInsideIt) {
+  console.Type({"\t", "A", "n", "n", "\t", "L", "e", "e", "\t", "\r"});
+  RenamePlayer(game, 1);
+  EXPECT_EQ(game.playerName[kPlayer1], "Ann Lee");
+  EXPECT_EQ(Row(21), std::string(ExpectedRow().Put(20, "Rename player 1 (Rubo)?  Ann Lee")));
 }
 
 TEST_F(RenamePlayerTest, LettersBeyondAsciiAreTakenWholeOneCellEach) {

@@ -18,6 +18,7 @@ AlsaSink::AlsaSink(const AlsaPcmCalls& calls, AlsaPcm* pcm, int sampleRate, long
     : calls_(calls),
       pcm_(pcm),
       bufferFrames_(bufferFrames),
+      sampleRate_(sampleRate),
       synth_(sampleRate),
       unload_(std::move(unload)) {}
 
@@ -38,6 +39,18 @@ void AlsaSink::Pump() {
   if (broken_ || (synth_.PendingSamples() == 0 && chunkTaken_ == chunkSize_)) return;
   DropLateSamples();
   Feed();
+}
+
+std::chrono::microseconds AlsaSink::Drain() {
+  Pump();
+  if (broken_) return {};
+  std::int64_t frames =
+      synth_.PendingSamples() + static_cast<std::int64_t>(chunkSize_ - chunkTaken_);
+  // Taken by the device and not yet played; a device that ran dry (an
+  // error) holds nothing.
+  const long room = calls_.avail(pcm_);
+  if (room >= 0 && room < bufferFrames_) frames += bufferFrames_ - room;
+  return std::chrono::microseconds((frames * 1'000'000 + sampleRate_ - 1) / sampleRate_);
 }
 
 // Samples still waiting when the device has already run dry belong to tones

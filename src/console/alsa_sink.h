@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,6 +52,7 @@ class AlsaSink final : public ToneSink {
 
   void Play(double frequency, double ticks) override;
   void Pump() override;
+  std::chrono::microseconds Drain() override;
 
  private:
   void DropLateSamples();
@@ -60,6 +62,7 @@ class AlsaSink final : public ToneSink {
   AlsaPcmCalls calls_;
   AlsaPcm* pcm_;
   long bufferFrames_;
+  int sampleRate_;
   ToneSynth synth_;
   std::array<std::int16_t, 4096> chunk_{};  // rendered samples on their way to the device
   std::size_t chunkSize_ = 0;               // how many of chunk_ are rendered

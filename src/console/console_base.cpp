@@ -9,6 +9,11 @@
 #include "console/text.h"
 
 namespace snail {
+namespace {
+
+constexpr std::string_view kTab = "\t";
+
+}  // namespace
 
 std::string MakeCommandTail(int argc, const char* const* argv) {
   std::string tail;
@@ -52,8 +57,9 @@ std::string ConsoleBase::ReadLine(std::size_t maxLength) {
   SetLineInput(true);
   std::u32string line;
   for (;;) {
-    const std::string key = WaitForKey();
+    std::string key = WaitForKey();
     if (key == keys::kEnter) break;
+    if (key == kTab) key = keys::kSpace;  // one blank: no control character enters a line
     if (key == keys::kBackspace) {
       if (!line.empty()) {
         line.pop_back();

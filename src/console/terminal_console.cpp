@@ -48,6 +48,11 @@ constexpr auto kIntakeInterval = 1ms;
 // A long wait (line input, a pause) still wakes this often to hand the sound
 // device the rest of a tone sequence that did not fit its buffer.
 constexpr auto kPumpInterval = 50ms;
+// How often a game in the background whose stops do not take looks whether
+// it is in the foreground again.
+constexpr timespec kBackgroundLook{0, 200'000'000};
+// At the end, the tones still queued play out for at most this long.
+constexpr auto kPlayOutLimit = 2s;
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -80,6 +85,32 @@ std::string UnusableTerminal() {
                       : "snail: cannot use this terminal (TERM=" + name + ")";
 }
 
+// Whether the game may touch the terminal: not while its job is in the
+// background of the shell. Without job control (no terminal of its own
+// session, a terminal gone) nothing stops it.
+bool InForeground() {
+  const pid_t owner = tcgetpgrp(STDIN_FILENO);
+  return owner <= 0 || owner == getpgrp();
+}
+
+// Sets the terminal's modes once its output so far has gone out, through
+// interruptions by signals.
+void SetModes(const termios& modes) {
+  while (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+}
+
+// Writes the bytes to the terminal whole, through interruptions by signals;
+// gives up on an error (the terminal is gone).
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+}
+
 timespec ToTimespec(Clock::duration span) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(span, {})).count();
   return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
@@ -93,9 +124,10 @@ class TerminalConsole final : public ConsoleBase {
 
   // Sets the terminal up; false, with the reason, when it cannot be used.
   bool Open(std::string& error);
-  // Puts the terminal back as it was. With the farewell, the last row the
-  // game printed is written again below the prompt, so that it outlives the
-  // game's screen. Does nothing the second time.
+  // Puts the terminal back as it was. With the farewell, the game's last
+  // screen down to the farewell is written on the terminal's own screen, so
+  // that it outlives the game's, and then the tones already queued play out.
+  // Does nothing the second time.
   void Close(bool farewell);
   // The signal that ended the run, or 0.
   int endedBySignal() const { return endedBySignal_; }
@@ -119,15 +151,20 @@ class TerminalConsole final : public ConsoleBase {
   void ReadBytes();
   void TakeKeys();
   [[noreturn]] void EndRun(int status);
+  [[noreturn]] void EndBySignal();
   void Suspend();
   void Resume();
+  void WaitForForeground();
   void LeaveScreen();
+  void PlayOut();
 
   const sigset_t& waitMask_;        // the mask that lets the handled signals in
   std::unique_ptr<ToneSink> sink_;  // the sound device, or silence
   SCREEN* terminal_ = nullptr;      // while open
   termios shellModes_{};            // the terminal's modes before we came
   bool haveShellModes_ = false;
+  termios gameModes_{};  // the terminal's modes while the game is on it
+  bool haveGameModes_ = false;
   TerminalView view_;
   KeyDecoder decoder_;
   std::vector<std::string> decoded_;  // keys from the latest bytes, reused
@@ -136,17 +173,20 @@ class TerminalConsole final : public ConsoleBase {
   MonotonicTime lastByte_{};    // when the last byte came
   bool lineInput_ = false;      // ReadLine is reading: the cursor shows
   bool open_ = false;           // between Open and Close
+  bool onScreen_ = false;       // the game's screen and modes are on the terminal
   int endedBySignal_ = 0;
 };
 
 bool TerminalConsole::Open(std::string& error) {
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
+  if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
   escapeDelay_ = EscapeDelay();
   sink_ = OpenSoundDevice();
 
   // The size comes from the terminal itself, never from stale LINES/COLUMNS.
   use_env(FALSE);
   use_tioctl(TRUE);
+  OutputWindow window;  // setting the modes waits for output that may be stopped
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ != nullptr && !CanPlaceCursor()) {  // a hard-copy or dumb terminal
     endwin();
@@ -159,12 +199,14 @@ bool TerminalConsole::Open(std::string& error) {
   }
   set_term(terminal_);
   open_ = true;
+  onScreen_ = true;
   // cbreak, not raw: Ctrl-C and Ctrl-Z keep their meaning.
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   typeahead(-1);  // every update sent whole, even while keys are waiting
+  haveGameModes_ = tcgetattr(STDIN_FILENO, &gameModes_) == 0;
   view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
   view_.Resize(screen());
   return true;
@@ -172,30 +214,48 @@ bool TerminalConsole::Open(std::string& error) {
 
 void TerminalConsole::Close(bool farewell) {
   if (!open_) return;
-  if (farewell) Flush();  // the last screen whole, where it stays in view
+  // After a stop the terminal is the user's already, and from the
+  // background it is the shell's: the game leaves it alone.
+  const bool touch = onScreen_ && InForeground();
+  if (farewell && touch) Flush();  // the last screen whole, where it stays in view
   // Without an alternate screen the game's screen, farewell and all, stays
   // on the user's screen anyway.
   const bool ownScreen = HasAlternateScreen();
   open_ = false;
-  LeaveScreen();
+  if (touch) LeaveScreen();
   // The farewell is the last row printed, the one above the cursor.
-  const int farewellRow = screen().CursorRow() - 1;
-  if (farewell && ownScreen && farewellRow >= 1) {
-    std::string line = view_.ShownText(screen(), farewellRow);
-    line.erase(0, line.find_first_not_of(' '));
-    if (!line.empty()) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+  if (farewell && touch && ownScreen) {
+    OutputWindow window;
+    WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
   }
   delscreen(terminal_);
   terminal_ = nullptr;
+  if (farewell) PlayOut();
+}
+
+// The tones already queued sound to their end, the user's terminal already
+// back; no longer than kPlayOutLimit, and a signal to end cuts it short.
+void TerminalConsole::PlayOut() {
+  const MonotonicTime deadline = Clock::now() + kPlayOutLimit;
+  for (;;) {
+    const Clock::duration left = sink_->Drain();
+    const MonotonicTime now = Clock::now();
+    if (EndSignal() != 0) endedBySignal_ = EndSignal();
+    if (left <= Clock::duration::zero() || now >= deadline || endedBySignal_ != 0) return;
+    const timespec span =
+        ToTimespec(std::min({left, deadline - now, Clock::duration(kPumpInterval)}));
+    ppoll(nullptr, 0, &span, &waitMask_);
+  }
 }
 
 // Back to the user's own screen, modes, cursor and colours.
 void TerminalConsole::LeaveScreen() {
+  OutputWindow window;
   curs_set(1);
   endwin();
-  if (haveShellModes_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes_);
+  if (haveShellModes_) SetModes(shellModes_);
   std::fflush(stdout);
+  onScreen_ = false;
 }
 
 void TerminalConsole::SetTextMode() {
@@ -249,10 +309,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
 // Acts on the signals noted since the last look: ends the run, stops, comes
 // back from a stop, fits a new size.
 void TerminalConsole::ActOnSignals() {
-  if (EndSignal() != 0) {
-    endedBySignal_ = EndSignal();
-    EndRun(128 + endedBySignal_);
-  }
+  if (EndSignal() != 0) EndBySignal();
   if (TakeSuspendAsked()) Suspend();
   if (TakeContinued()) Resume();
   if (TakeResized()) view_.Resize(screen());
@@ -308,7 +365,12 @@ void TerminalConsole::EndRun(int status) {
   throw ProgramEnd{status};
 }
 
-// Ctrl-Z: the user's terminal back as it was, then stop until fg.
+void TerminalConsole::EndBySignal() {
+  endedBySignal_ = EndSignal();
+  EndRun(128 + endedBySignal_);
+}
+
+// Ctrl-Z: the user's terminal back as it was, then stop until continued.
 void TerminalConsole::Suspend() {
   LeaveScreen();
   StopLikeCtrlZ();
@@ -316,12 +378,35 @@ void TerminalConsole::Suspend() {
   Resume();
 }
 
-// Back in the foreground: the game's modes again and the screen repainted
-// whole (the shell wrote over it, and the size may have changed meanwhile).
+// Continued: once in the foreground, the game's modes again and the screen
+// repainted whole (the shell wrote over it, and the size may have changed
+// meanwhile).
 void TerminalConsole::Resume() {
-  reset_prog_mode();
+  WaitForForeground();
+  TakeContinued();  // the continue that brought it there
+  {
+    OutputWindow window;
+    if (haveGameModes_) SetModes(gameModes_);
+    reset_prog_mode();
+  }
+  onScreen_ = true;
   view_.ForgetCursor();
   view_.Resize(screen());
+}
+
+// A job continued in the background (bg, or kill %1, which continues it
+// to let it die) must not touch the terminal. A signal to end that came
+// with the continue ends the run here; otherwise the game stops again until
+// fg. Where a stop does not take (its shell is gone), it looks again now
+// and then.
+void TerminalConsole::WaitForForeground() {
+  for (;;) {
+    TakePendingSignals();
+    if (EndSignal() != 0) EndBySignal();
+    if (InForeground()) return;
+    StopLikeCtrlZ();
+    if (!InForeground()) ppoll(nullptr, 0, &kBackgroundLook, &waitMask_);
+  }
 }
 
 // Plays on the open console; returns the exit status. Whatever way the game

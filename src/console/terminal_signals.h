@@ -3,6 +3,8 @@
 // safe to touch the terminal.
 #pragma once
 
+#include <termios.h>
+
 #include <csignal>
 #include <cstddef>
 
@@ -15,7 +17,8 @@ bool TakeResized();       // SIGWINCH
 bool TakeContinued();     // SIGCONT: back from a stop, maybe not one of our own
 
 // Installs the note-taking handlers and blocks their signals, so that they
-// arrive only while the console waits; puts everything back when destroyed.
+// arrive only while the console waits or writes; puts everything back when
+// destroyed.
 class SignalGuard {
  public:
   SignalGuard();
@@ -30,7 +33,7 @@ class SignalGuard {
   const sigset_t& WaitMask() const { return waitMask_; }
 
  private:
-  static constexpr std::size_t kCount = 7;  // the signals handled
+  static constexpr std::size_t kCount = 8;  // the signals handled
 
   struct sigaction old_[kCount] {};  // each signal's disposition before ours
   bool installed_[kCount] = {};      // false where whoever started us ignores it
@@ -38,6 +41,30 @@ class SignalGuard {
   sigset_t waitMask_{};
   bool restored_ = false;
 };
+
+// The terminal's modes to put back should writing to it be stuck when the
+// run must end.
+void KeepModesToRestore(int terminal, const termios& modes);
+
+// While one lives, the handled signals come in at once, even in the middle
+// of writing to the terminal or waiting for its output to drain. A signal to
+// end then gives the writing half a second; if it is still stuck (output
+// stopped with Ctrl-S, a terminal that reads no more), the terminal's modes
+// are put back at once and the process dies of the signal.
+class OutputWindow {
+ public:
+  OutputWindow();
+  OutputWindow(const OutputWindow&) = delete;
+  OutputWindow& operator=(const OutputWindow&) = delete;
+  ~OutputWindow();
+
+ private:
+  sigset_t outside_{};  // the mask before, put back at the end
+};
+
+// Lets in the handled signals that came while they were blocked, so that
+// their notes are taken now.
+void TakePendingSignals();
 
 // Stops the process as Ctrl-Z would have without our handler, and returns
 // once it is continued.

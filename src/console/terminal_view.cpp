@@ -8,11 +8,13 @@
 
 #include "console/color_names.h"
 #include "console/console.h"
+#include "console/terminal_signals.h"
 #include "console/text.h"
 
 // Last, so that its macros reach nothing above.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 
 namespace snail {
 namespace {
@@ -20,6 +22,17 @@ namespace {
 // At 24 rows the game runs with its row 25 out of view; it writes little there.
 constexpr int kNeededRows = 24;
 constexpr int kNeededColumns = Screen::kColumns;
+
+std::string* collected = nullptr;  // where Collect puts the bytes, while LastScreen runs
+
+int Collect(int byte) {
+  collected->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+bool HasString(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability != '\0';
+}
 
 static_assert(kTerminalBlack == COLOR_BLACK && kTerminalRed == COLOR_RED &&
               kTerminalGreen == COLOR_GREEN && kTerminalYellow == COLOR_YELLOW &&
@@ -37,26 +50,29 @@ void TerminalView::Open(bool utf8) {
 
 void TerminalView::SetUpColors() {
   const bool colors = has_colors() && start_color() == OK && COLOR_PAIRS > 16;
+  // Pair 0 is the terminal's own colours, for the area around the board.
+  if (colors) use_default_colors();
   const bool sixteen = colors && COLORS >= 16;
+  const bool canDim = HasString(tigetstr("dim"));
   for (int color = 0; color < 16; ++color) {
     const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
+    short foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
     // With eight colours, the bright ones are the bold ones.
-    const attr_t bold = named.bright && !sixteen ? A_BOLD : A_NORMAL;
+    attr_t attributes = named.bright && !sixteen ? A_BOLD : A_NORMAL;
+    // Grey as bold black is black on black where bold does not brighten:
+    // dimmed white instead, or plain white where the terminal cannot dim.
+    if (named.base == kTerminalBlack && !sixteen) {
+      foreground = kTerminalWhite;
+      attributes = canDim ? A_DIM : A_NORMAL;
+    }
     if (!colors) {
-      looks_[color] = {0, bold};
+      looks_[color] = {0, attributes};
       continue;
     }
     const auto pair = static_cast<short>(color + 1);
-    const auto foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
     init_pair(pair, foreground, COLOR_BLACK);
-    looks_[color] = {pair, bold};
+    looks_[color] = {pair, attributes};
   }
-  // Every cell of the terminal black, whatever its own background is.
-  cchar_t blank;
-  const wchar_t space[] = {L' ', L'\0'};
-  setcchar(&blank, space, static_cast<attr_t>(looks_[kWhite].attributes), looks_[kWhite].pair,
-           nullptr);
-  wbkgrndset(stdscr, &blank);
 }
 
 void TerminalView::Flush(Screen& screen, bool lineInput) {
@@ -77,28 +93,30 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
   }
   const int row = screen.CursorRow() - viewTop_ + 1;
   const int column = screen.CursorColumn();
-  const bool showCursor = lineInput && row <= LINES;
-  if (showCursor != cursorShown_) {
-    curs_set(showCursor ? 1 : 0);
+  const bool showCursor = lineInput && rowOffset_ + row <= LINES;
+  const bool cursorChanged = showCursor != cursorShown_;
+  if (cursorChanged) {
     leaveok(stdscr, showCursor ? FALSE : TRUE);
     cursorShown_ = showCursor;
     dirty = true;
   }
   if (showCursor && (dirty || row != cursorRow_ || column != cursorColumn_)) {
-    wmove(stdscr, row - 1, column - 1);
+    wmove(stdscr, rowOffset_ + row - 1, columnOffset_ + column - 1);
     cursorRow_ = row;
     cursorColumn_ = column;
     dirty = true;
   }
-  if (dirty) {
-    wnoutrefresh(stdscr);
-    doupdate();
-  }
+  if (!dirty) return;
+  OutputWindow window;  // the writing may be stuck: signals to end still come in
+  if (cursorChanged) curs_set(showCursor ? 1 : 0);
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 void TerminalView::PutCell(int row, int column, const Cell& cell) {
-  row -= viewTop_ - 1;
-  if (row < 1 || row > LINES || column > COLS) return;  // out of view; a resize repaints all
+  row += rowOffset_ - (viewTop_ - 1);  // the terminal's line and column
+  column += columnOffset_;
+  if (row <= rowOffset_ || row > LINES || column > COLS) return;  // out of view; a resize repaints
   const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
   const Look& look = looks_[cell.color & 15];
   cchar_t glyph;
@@ -111,6 +129,10 @@ void TerminalView::Resize(Screen& screen) {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
   tooSmall_ = LINES < kNeededRows || COLS < kNeededColumns;
+  // A larger terminal shows the board in its middle; at 24 rows it starts on
+  // the first line, with row 25 out of view.
+  rowOffset_ = std::max(0, (LINES - Screen::kRows) / 2);
+  columnOffset_ = std::max(0, (COLS - Screen::kColumns) / 2);
   werase(stdscr);
   clearok(curscr, TRUE);
   if (tooSmall_) {
@@ -124,21 +146,45 @@ void TerminalView::ShowSizeMessage() {
   char text[128];
   std::snprintf(text, sizeof text, "snail needs a terminal of at least %dx%d; this one is %dx%d",
                 kNeededColumns, kNeededRows, COLS, LINES);
+  OutputWindow window;
   curs_set(0);
   leaveok(stdscr, TRUE);
   cursorShown_ = false;
   werase(stdscr);
-  wattr_set(stdscr, static_cast<attr_t>(looks_[kWhite].attributes), looks_[kWhite].pair, nullptr);
-  mvwaddstr(stdscr, 0, 0, text);  // wraps at the terminal's edge
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);  // no board: the terminal's own colours
+  mvwaddstr(stdscr, 0, 0, text);            // wraps at the terminal's edge
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-std::string TerminalView::ShownText(const Screen& screen, int row) const {
-  std::string line;
-  for (const char32_t c : DecodeUtf8(screen.Row(row))) line += EncodeUtf8(Shown(c));
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
+std::string TerminalView::LastScreen(const Screen& screen, int lastRow) const {
+  winsize size{};
+  const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  const int width = sized ? size.ws_col : COLS;
+  const int left = std::max(0, (width - Screen::kColumns) / 2);  // where the board stood
+  const int shown = std::min(Screen::kColumns, width - left);
+  // Where writing the last column moves the cursor on at once, that move
+  // ends the row.
+  const bool wrapsAtEdge = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  const char* clearLine = tigetstr("el");
+  std::string out;
+  collected = &out;
+  for (int row = 1; row <= lastRow; ++row) {
+    vid_puts(A_NORMAL, 0, nullptr, Collect);
+    if (HasString(clearLine)) tputs(clearLine, 1, Collect);  // nothing else stays on the line
+    out.append(static_cast<std::size_t>(left), ' ');
+    // Every cell of the board's width, so that the board stays a black band.
+    for (int column = 1; column <= shown; ++column) {
+      const Cell& cell = screen.At(row, column);
+      const Look& look = looks_[cell.color & 15];
+      vid_puts(static_cast<attr_t>(look.attributes), look.pair, nullptr, Collect);
+      out += EncodeUtf8(Shown(cell.character));
+    }
+    vid_puts(A_NORMAL, 0, nullptr, Collect);
+    if (!wrapsAtEdge || left + shown < width) out += "\r\n";
+  }
+  collected = nullptr;
+  return out;
 }
 
 // A character as the terminal may be sent it: never a control code, and

@@ -29,8 +29,11 @@ int TextLength(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 
-// A character that takes exactly one cell and moves the cursor by one:
-// no control character, no combining mark, no double-width character.
+// A character that the terminal library draws in exactly one cell, by the C
+// library's width: no control character, no combining mark or other
+// zero-width character, no double-width character; nor a private-use
+// character, nor the replacement character that stands for an undecodable
+// byte.
 bool IsSingleCell(char32_t character);
 
 }  // namespace snail

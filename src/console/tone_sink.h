@@ -1,6 +1,7 @@
 // Where the terminal console's tones go: the sound device, or nowhere.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace snail {
@@ -15,6 +16,10 @@ class ToneSink {
   // Cheap and never waits; the console calls it whenever it looks for keys,
   // so that a sequence longer than the device's buffer still plays whole.
   virtual void Pump() {}
+  // For the end of the run, called again and again until it answers zero:
+  // hands over queued sound as Pump does, and tells how long the sound
+  // already queued still plays. Never waits.
+  virtual std::chrono::microseconds Drain() { return {}; }
 };
 
 // The system's sound device, or a silent sink where there is none; never null

@@ -8,13 +8,18 @@ PROGRAM is the executable under test. Without CASE every case runs. Exit
 status 0 when all pass, 1 when one fails, 77 when tmux is missing.
 """
 
+import fcntl
 import os
+import pty
 import re
+import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 FAREWELL = "Thanks for playing! Why not see if you can activate SECRET mode?"
@@ -94,11 +99,12 @@ class Pane:
         lines = (lines + [""] * height)[:height]
         return [""] + [line.ljust(width) for line in lines]
 
-    def cells(self):
-        """Per row, the cells as (character, foreground, background, bold);
-        colours are terminal numbers, None for the default."""
+    def cells(self, dim=False):
+        """Per row, the cells as (character, foreground, background, bold),
+        with dim last when asked for; colours are terminal numbers, None for
+        the default."""
         text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e")
-        return [[]] + parse_sgr(text)
+        return [[]] + parse_sgr(text, dim)
 
     def wait(self, predicate, what):
         """Polls the screen until predicate(rows) holds."""
@@ -145,25 +151,27 @@ def at(rows, row, column, length):
     return rows[row][column - 1:column - 1 + length]
 
 
-def parse_sgr(text):
+def parse_sgr(text, with_dim=False):
     rows = []
-    fg, bg, bold = None, None, False
+    fg, bg, bold, dim = None, None, False, False
     for line in text.split("\n"):
         cells = []
         for piece in re.split(r"(\x1b\[[0-9;]*m)", line):
             if not piece.startswith("\x1b["):
-                cells.extend((c, fg, bg, bold) for c in piece)
+                cells.extend((c, fg, bg, bold) + ((dim,) if with_dim else ()) for c in piece)
                 continue
             params = [int(p) if p else 0 for p in piece[2:-1].split(";")]
             i = 0
             while i < len(params):
                 p = params[i]
                 if p == 0:
-                    fg, bg, bold = None, None, False
+                    fg, bg, bold, dim = None, None, False, False
                 elif p == 1:
                     bold = True
+                elif p == 2:
+                    dim = True
                 elif p == 22:
-                    bold = False
+                    bold, dim = False, False
                 elif 30 <= p <= 37:
                     fg = p - 30
                 elif p == 39:
@@ -191,17 +199,19 @@ def parse_sgr(text):
 MENU_ITEMS = [(15, "START!"), (17, "PLAYERS: 1"), (18, "OPTIONS"), (19, "HELP"), (21, "QUIT")]
 
 
-def pointer_row(rows):
-    found = [row for row, _ in MENU_ITEMS if at(rows, row, 32, 3) == "_@/"]
+def pointer_row(rows, top=0, left=0):
+    """The board's row of the menu's pointer; top and left are the terminal's
+    lines and columns before the board."""
+    found = [row for row, _ in MENU_ITEMS if at(rows, top + row, left + 32, 3) == "_@/"]
     return found[0] if len(found) == 1 else None
 
 
-def menu_shown(rows):
-    return all(at(rows, row, 36, len(item)) == item for row, item in MENU_ITEMS)
+def menu_shown(rows, top=0, left=0):
+    return all(at(rows, top + row, left + 36, len(item)) == item for row, item in MENU_ITEMS)
 
 
-def wait_menu(pane, pointer=15):
-    return pane.wait(lambda rows: menu_shown(rows) and pointer_row(rows) == pointer,
+def wait_menu(pane, pointer=15, top=0, left=0):
+    return pane.wait(lambda rows: menu_shown(rows, top, left) and pointer_row(rows, top, left) == pointer,
                      "the menu with its pointer on row %d" % pointer)
 
 
@@ -218,6 +228,36 @@ def check_restored(pane, status):
         if text.startswith("[exit "):
             colours = {(c[1], c[2], c[3]) for c in row if c[0] != " "}
             check(colours == {(None, None, False)}, "colours not restored: %s" % colours)
+
+
+def screen_seen(pane):
+    """The rows and cells the player sees now, to compare with later."""
+    return pane.rows(), pane.cells()
+
+
+def check_last_screen(pane, seen, farewell=FAREWELL):
+    """After the farewell, on the terminal's own screen: rows 1 to 22 as the
+    player last saw them (seen), characters and colours, the farewell on row
+    23 in bright white, every cell of the board's 80 columns on black, and the
+    exit line on row 24."""
+    seen_rows, seen_cells = seen
+    rows, cells = pane.rows(), pane.cells()
+    blank = (" ", None, None, False)
+
+    def looks(row_cells):  # what shows of each cell: a blank's background only
+        row_cells = (row_cells + [blank] * 80)[:80]
+        return [c if c[0] != " " else (" ", c[2]) for c in row_cells]
+
+    screen = "\n".join(rows[1:])
+    for row in range(1, 23):
+        check(rows[row][:80] == seen_rows[row][:80],
+              "row %d is %r, the player saw %r; screen:\n%s" % (row, rows[row], seen_rows[row], screen))
+        check(looks(cells[row]) == looks(seen_cells[row]), "row %d's colours changed" % row)
+    check(rows[23][:80].rstrip() == farewell, "row 23 is %r; screen:\n%s" % (rows[23], screen))
+    for column, cell in enumerate(looks(cells[23]), 1):
+        want = (WHITE + 8, 0, False) if cell[0] != " " else (0,)
+        check(cell[1:] == want, "farewell cell %d shows %s" % (column, cell))
+    check(rows[24].startswith("[exit 0]"), "row 24 is %r" % rows[24])
 
 
 # ---- The cases
@@ -356,16 +396,83 @@ def case_race_plays(program):
 
 
 def case_quit(program):
-    """Q: the farewell stays on the user's screen, status 0, terminal restored."""
+    """Q: the title screen and menu stay on the user's screen with their
+    colours, the farewell on row 23 under them; status 0, terminal restored."""
     pane = Pane(program)
     try:
         wait_menu(pane)
+        seen = screen_seen(pane)
         pane.keys("Q")
         check_restored(pane, 0)
-        rows = pane.rows()
-        exit_row = next(i for i, r in enumerate(rows) if r.startswith("[exit "))
-        check(any(r.rstrip() == FAREWELL for r in rows[1:exit_row]),
-              "farewell not on the screen:\n" + "\n".join(rows[1:]))
+        check_last_screen(pane, seen)
+        rows, cells = pane.rows(), pane.cells()
+        check(menu_shown(rows) and at(rows, 6, 29, 23) == "K U B R O     S N A I L",
+              "the menu and title do not stand where they were")
+        check(cells[21][35][1:] == (CYAN, 0, False) and cells[21][36][1:] == (YELLOW + 8, 0, False),
+              "QUIT's colours: %s %s" % (cells[21][35], cells[21][36]))
+        check(cells[1][15][1] == MAGENTA, "banner colour %s" % (cells[1][15],))
+    finally:
+        pane.close()
+
+
+def case_escape_farewell(program):
+    """Escape closing a race: the race screen with its outcome stays on the
+    user's screen, the farewell on row 23 under it."""
+    pane = Pane(program)
+    try:
+        wait_menu(pane)
+        pane.keys("S")
+        pane.wait_text(7, 3, "Rubo")
+        pane.keys("d")
+        pane.wait_text(10, 38, "Draw!")
+        seen = screen_seen(pane)
+        pane.keys("Escape")
+        check_restored(pane, 0)
+        check_last_screen(pane, seen)
+        rows, cells = pane.rows(), pane.cells()
+        check(at(rows, 10, 38, 5) == "Draw!" and at(rows, 7, 3, 4) == "Rubo" and at(rows, 17, 3, 5) == "Pelko",
+              "the race's outcome and names do not stand where they were")
+        for row in (6, 16):
+            check(at(rows, row, 20, 1) == "#" and cells[row][19][1] == MAGENTA, "track row %d" % row)
+    finally:
+        pane.close()
+
+
+def case_centred(program):
+    """A larger terminal shows the board in its middle, black, the area around
+    it in the terminal's own colours; a resize centres it afresh. The last
+    screen stays where the board stood across."""
+    pane = Pane(program, width=120, height=40)
+    try:
+        wait_menu(pane, top=7, left=20)  # (40 - 25) / 2 and (120 - 80) / 2
+
+        def check_board(top, left, width, height):
+            cells = pane.cells()
+            for row in range(1, height + 1):
+                for column in range(1, width + 1):
+                    inside = top < row <= top + 25 and left < column <= left + 80
+                    cell = (cells[row] + [(" ", None, None, False)] * width)[column - 1]
+                    check(cell[2] == (0 if inside else None) and (inside or cell[0] == " "),
+                          "%dx%d: cell %d,%d shows %s" % (width, height, row, column, cell))
+
+        check_board(7, 20, 120, 40)
+        pane.resize(101, 31)
+        wait_menu(pane, top=3, left=10)  # rounded down: 3.0 and 10.5
+        check_board(3, 10, 101, 31)
+        pane.keys("O", "N")  # the typing's cursor stands in the board too
+        pane.wait_text(3 + 21, 10 + 20, "Rename player 1 (Rubo)? ")
+        pane.wait(lambda rows: (pane.info("cursor_flag"), pane.info("cursor_y"), pane.info("cursor_x"))
+                  == ("1", str(3 + 21 - 1), str(10 + 44 - 1)), "the cursor after the prompt")
+        pane.keys("Enter", "Space")
+        wait_menu(pane, 18, top=3, left=10)
+        pane.keys("Q")
+        check_restored(pane, 0)
+        rows, cells = pane.rows(), pane.cells()
+        check(menu_shown(rows, left=10) and at(rows, 23, 11, len(FAREWELL)) == FAREWELL
+              and rows[24].startswith("[exit 0]"), "last screen:\n" + "\n".join(rows[1:]))
+        for row in range(1, 24):
+            check(cells[row][9][2] is None and cells[row][10][2] == 0 and cells[row][89][2] == 0
+                  and (len(cells[row]) <= 90 or cells[row][90][2] is None), "row %d's band" % row)
     finally:
         pane.close()
 
@@ -450,6 +557,79 @@ def case_suspend(program):
         pane.close()
 
 
+def case_stopped_then_killed(program):
+    """Stopped with Ctrl-Z, the game still dies of kill %1 and of kill -HUP %1
+    from the shell, and leaves the terminal to the shell."""
+    for command, report in (("kill %1", "Terminated"), ("kill -HUP %1", "Hangup")):
+        pane = Pane(program, shell=True)
+        try:
+            pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
+            pane.tmux("send-keys", "-t", "e2e", "-l", quote(program))
+            pane.keys("Enter")
+            wait_menu(pane)
+            pid = pane.program_pid()
+            pane.keys("C-z")
+            pane.wait(lambda rows: any("Stopped" in r for r in rows), "the shell's Stopped line")
+            pane.tmux("send-keys", "-t", "e2e", "-l", command)
+            pane.keys("Enter")
+            deadline = time.monotonic() + DEADLINE
+            while os.path.exists("/proc/%d" % pid):
+                check(time.monotonic() < deadline, "%s: the game did not end; screen:\n%s"
+                      % (command, "\n".join(pane.rows()[1:])))
+                time.sleep(0.05)
+            pane.tmux("send-keys", "-t", "e2e", "-l", "jobs")
+            pane.keys("Enter")
+            pane.wait(lambda rows: any(report in r for r in rows), "the shell's %s line" % report)
+            check(pane.info("alternate_on") == "0" and pane.info("cursor_flag") == "1",
+                  "%s: the terminal is not the shell's" % command)
+        finally:
+            pane.close()
+
+
+def case_blocked_output(program):
+    """While the game's output is stopped (Ctrl-S), SIGTERM, SIGINT and SIGHUP
+    still end it: it dies of the signal with the terminal's modes put back.
+    A pseudo-terminal of the test's own stands for the terminal, as tmux
+    never stops reading."""
+    for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        pid, master = pty.fork()
+        if pid == 0:
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                os.execv(program, [program])
+            finally:
+                os._exit(127)
+        try:
+            output = b""
+            deadline = time.monotonic() + DEADLINE
+            while b"UIT" not in output or select.select([master], [], [], 0.3)[0]:  # Q is cyan
+                check(time.monotonic() < deadline, "%s: no menu; output %r" % (sig.name, output[-200:]))
+                if select.select([master], [], [], 0.1)[0]:
+                    output += os.read(master, 65536)
+            os.write(master, b"\x13")  # Ctrl-S: the terminal takes no more output
+            os.write(master, b"S")     # a race to draw: the game's writing is stuck
+            time.sleep(0.5)
+            os.kill(pid, sig)
+            while True:
+                done, status = os.waitpid(pid, os.WNOHANG)
+                if done:
+                    break
+                check(time.monotonic() < deadline + DEADLINE, "%s did not end the game" % sig.name)
+                time.sleep(0.01)
+            pid = 0
+            check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == sig,
+                  "%s: the game ended with status %#x" % (sig.name, status))
+            modes = termios.tcgetattr(master)[3]
+            check(modes & termios.ECHO and modes & termios.ICANON,
+                  "%s: the terminal's modes are not put back" % sig.name)
+        finally:
+            if pid:
+                os.kill(pid, signal.SIGKILL)
+                os.waitpid(pid, 0)
+            os.close(master)
+
+
 def case_title(program):
     """The title above the menu: the banner in magenta, the subtitle, the
     script word and the two snails facing each other."""
@@ -494,6 +674,23 @@ def case_options(program):
         check(rows[18].strip() == "", "commentary row %r" % rows[18])
     finally:
         pane.close()
+
+
+def case_grey(program):
+    """Grey, the colour of an option that does not apply, stays visible: bright
+    black with sixteen colours, dimmed white with eight, never black on black."""
+    for term, want in (("tmux-256color", (8, 0, False, False)), ("xterm", (WHITE, 0, False, True))):
+        pane = Pane(program, term=term)
+        try:
+            wait_menu(pane)
+            pane.keys("O")  # one player: PLAYER 2 NAME does not apply
+            pane.wait_text(14, 36, "PLAYER 2 NAME")
+            cells = pane.cells(dim=True)
+            for column in range(36, 49):
+                look = cells[14][column - 1][1:]
+                check(look == want, "%s: cell 14,%d shows %s, expected %s" % (term, column, look, want))
+        finally:
+            pane.close()
 
 
 def case_rename(program):
@@ -584,10 +781,11 @@ def case_secret(program):
                          "the menu with a caterpillar pointer")
         check(at(rows, 6, 29, 23) == " C A T E R P I L L A R ", "subtitle %r" % rows[6])
         check(at(rows, 9, 9, 11) == ",--,--,/ .\\", "left caterpillar %r" % rows[9])
+        seen = screen_seen(pane)
         pane.keys("Q")
         check_restored(pane, 0)
-        check(any(r.rstrip() == "Thanks for playing! Oh, and congratulations on figuring out SECRET mode!"
-                  for r in pane.rows()), "the congratulating farewell")
+        check_last_screen(pane, seen,
+                          "Thanks for playing! Oh, and congratulations on figuring out SECRET mode!")
     finally:
         pane.close()
 
