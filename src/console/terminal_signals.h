@@ -1,6 +1,7 @@
 // The signals the terminal console answers: their handlers only take notes,
 // and the console acts on the notes between the game's steps, where it is
-// safe to touch the terminal.
+// safe to touch the terminal. The one exception is the last resort of
+// OutputWindow below, for a write to the terminal that never finishes.
 #pragma once
 
 #include <termios.h>
