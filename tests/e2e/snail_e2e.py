@@ -5,7 +5,8 @@ the test types keys and reads the screen back.
     snail_e2e.py PROGRAM [CASE ...]
 
 PROGRAM is the executable under test. Without CASE every case runs. Exit
-status 0 when all pass, 1 when one fails, 77 when tmux is missing.
+status 0 when all pass, 1 when one fails, 77 when tmux is missing or a case
+could not run (skipped).
 """
 
 import os
@@ -26,6 +27,10 @@ CYAN, MAGENTA, YELLOW, WHITE = 6, 5, 3, 7
 
 class Failure(Exception):
     pass
+
+
+class Skipped(Exception):
+    """A case that cannot run here, for want of a tool."""
 
 
 def check(condition, message):
@@ -429,7 +434,7 @@ def case_signals(program):
 def case_suspend(program):
     """Ctrl-Z gives the terminal back; fg brings the game back whole."""
     if shutil.which("bash") is None:
-        return
+        raise Skipped("bash not found")
     pane = Pane(program, shell=True)
     try:
         pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
@@ -601,10 +606,14 @@ def main(argv):
         return 2
     program = os.path.abspath(argv[1])
     names = argv[2:] or list(CASES)
+    unknown = [name for name in names if name not in CASES]
+    if unknown:
+        print("no such case: %s" % " ".join(unknown), file=sys.stderr)
+        return 2
     if shutil.which("tmux") is None:
-        print("tmux not found: skipped")
+        print("tmux not found (Debian package tmux): skipped")
         return 77
-    failed = 0
+    failed = skipped = 0
     for name in names:
         try:
             CASES[name](program)
@@ -612,7 +621,10 @@ def main(argv):
         except Failure as failure:
             failed += 1
             print("FAIL %s: %s" % (name, failure))
-    return 1 if failed else 0
+        except Skipped as reason:
+            skipped += 1
+            print("SKIP %s: %s" % (name, reason))
+    return 1 if failed else 77 if skipped else 0
 
 
 if __name__ == "__main__":

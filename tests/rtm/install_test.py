@@ -48,10 +48,13 @@ class InstalledLayout(unittest.TestCase):
                 done = subprocess.run(
                     [sys.executable, E2E, os.path.join(self.prefix, "bin", program), "menu"],
                     cwd=elsewhere, capture_output=True, text=True, timeout=120)
+                if done.returncode == 77:
+                    self.skipTest(done.stdout.strip())
                 self.assertEqual(done.returncode, 0, program + ": " + done.stdout + done.stderr)
         finally:
             shutil.rmtree(elsewhere)
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    sys.exit(1 if not result.wasSuccessful() else 77 if result.skipped else 0)
