@@ -1,11 +1,24 @@
-# Thin wrapper over CMake and Ninja so that the two everyday commands stay short.
+# Thin wrapper over CMake and Ninja so that the everyday commands stay short.
 BUILD ?= build
 CMAKE_FLAGS ?=
+# Tests run side by side, one per core.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all play test clean FORCE
+.PHONY: all game play test clean FORCE
 
+# Everything: the game, the tests and the benchmarks.
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD)
+
+# Only what the game needs: both programs and the run-time module.
+game: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target game
+
+play: game
+	./$(BUILD)/snail
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The flags the build folder was configured with. Other flags configure it
 # afresh, so that none of the old ones linger in its cache.
@@ -17,12 +30,6 @@ $(BUILD)/cmake-flags: FORCE
 $(BUILD)/build.ninja: $(BUILD)/cmake-flags
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
-
-play: all
-	./$(BUILD)/snail
-
-test: all
-	ctest --test-dir $(BUILD) --output-on-failure
 
 clean:
 	rm -rf $(BUILD)
