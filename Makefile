@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 # Tests run side by side, one per core.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all game play test clean FORCE
+.PHONY: all game play test deb clean FORCE
 
 # Everything: the game, the tests and the benchmarks.
 all: $(BUILD)/build.ninja
@@ -31,5 +31,12 @@ $(BUILD)/build.ninja: $(BUILD)/cmake-flags
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
 
+# A Debian package of the game, built in a folder of its own.
+deb:
+	cmake --fresh -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAIL_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build build-deb --target game
+	cd build-deb && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-deb
