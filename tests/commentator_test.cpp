@@ -14,6 +14,11 @@ struct RemarkCase {
   const char* remark;
 };
 
+void PrintTo(const RemarkCase& c, std::ostream* os) {
+  *os << (c.secretMode ? "caterpillars at " : "snails at ") << c.position1 << " and " << c.position2
+      << ", draw " << c.pick;
+}
+
 class CommentateTest : public GameTest, public ::testing::WithParamInterface<RemarkCase> {
  protected:
   CommentateTest() {

@@ -28,23 +28,13 @@ TEST_P(NumberTextTest, BlankBeforeNonNegativeNumbersAndNoPointForWholeOnes) {
   EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text);
 }
 
-// " 12.5" is named 12point5, "-5" minus5.
-std::string NumberName(const ::testing::TestParamInfo<NumberCase>& info) {
-  std::string name;
-  for (const char c : std::string(info.param.text)) {
-    if (c == '-') name += "minus";
-    if (c == '.') name += "point";
-    if (c >= '0' && c <= '9') name += c;
-  }
-  return name;
-}
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value; }
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest,
                          ::testing::Values(NumberCase{100, " 100"}, NumberCase{-5, "-5"},
                                            NumberCase{12.5, " 12.5"}, NumberCase{0, " 0"},
                                            NumberCase{1, " 1"}, NumberCase{2, " 2"},
-                                           NumberCase{1000, " 1000"}, NumberCase{-0.25, "-0.25"}),
-                         NumberName);
+                                           NumberCase{1000, " 1000"}, NumberCase{-0.25, "-0.25"}));
 
 const std::string kBackspace(keys::kBackspace);
 

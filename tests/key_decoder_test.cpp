@@ -77,7 +77,8 @@ const Case kCases[] = {
     {"unknown sequences", "\x1b[16~\x1b[99~\x1b[[F\x1bOZ\x1b[Zq", {"q"}},
     {"a pasted clear-screen is dropped whole", "\x1b[2Jq", {"q"}},
     {"a mouse report with a letter inside", "\x1b[M Q!q", {"q"}},
-    {"Escape then a key that starts a terminal's answer string", "\x1bPq\x1b]q",
+    {"Escape then a key that starts a terminal's answer string",
+     "\x1bPq\x1b]q",
      {kEsc, "P", "q", kEsc, "]", "q"}},
     {"a sequence cut short by a key", "\x1b[1\rq", {"\r", "q"}},
 };

@@ -22,6 +22,8 @@ struct WinnerCase {
   int leftRacer, rightRacer;  // first columns of the two racers
 };
 
+void PrintTo(const WinnerCase& c, std::ostream* os) { *os << c.name; }
+
 class WinnerTest : public OutcomeTest, public ::testing::WithParamInterface<WinnerCase> {};
 
 TEST_P(WinnerTest, CentresTheMessageBetweenTwoRacersFacingIt) {
@@ -70,6 +72,10 @@ struct GaveUpCase {
   int first;  // column of the grey line on row 9
   const char* winner;
 };
+
+void PrintTo(const GaveUpCase& c, std::ostream* os) {
+  *os << c.player1 << " and " << c.player2 << ", player " << c.quitter + 1 << " gives up";
+}
 
 class GaveUpTest : public OutcomeTest, public ::testing::WithParamInterface<GaveUpCase> {};
 

@@ -122,6 +122,16 @@ struct KeyCase {
   const char* row10;  // the outcome line, or "" when the race was abandoned
 };
 
+// "q, 1 player"; a cursor key as "NUL H, 2 players".
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  if (c.key.size() == 2 && c.key[0] == '\0') {
+    *os << "NUL " << c.key[1];
+  } else {
+    *os << c.key;
+  }
+  *os << (c.playerCount == 2 ? ", 2 players" : ", 1 player");
+}
+
 class RaceKeyTest : public RaceTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(RaceKeyTest, ActsByTheKeyTable) {

@@ -15,6 +15,10 @@ struct RacerCase {
   int blankedLast;
 };
 
+void PrintTo(const RacerCase& c, std::ostream* os) {
+  *os << (c.secretMode ? "caterpillar at " : "snail at ") << c.position;
+}
+
 class DrawRacerTest : public GameTest, public ::testing::WithParamInterface<RacerCase> {};
 
 TEST_P(DrawRacerTest, DrawsThreeCellsAndBlanksBehind) {

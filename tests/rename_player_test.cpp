@@ -13,6 +13,13 @@ struct LineCase {
   std::optional<std::string> value;  // nullopt: "Redo from start"
 };
 
+// The typed line in brackets, a tab as \t: "[  Ann  ]".
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << "[";
+  for (const char* p = c.typed; *p != '\0'; ++p) *os << (*p == '\t' ? "\\t" : std::string(1, *p));
+  *os << "]";
+}
+
 class NameLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(NameLineTest, TakesTheValueOrRefusesTheLine) {

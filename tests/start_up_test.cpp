@@ -11,6 +11,12 @@ struct SwitchCase {
   bool secret;
 };
 
+// Each argument in brackets, blanks and all: "[/glowbeetles ]".
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  if (c.arguments.empty()) *os << "no arguments";
+  for (const char* argument : c.arguments) *os << "[" << argument << "]";
+}
+
 class SecretSwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 
 TEST_P(SecretSwitchTest, OnlyTheWholeSwitchInAnyCaseTurnsSecretModeOn) {

@@ -5,9 +5,12 @@ the test types keys and reads the screen back.
     snail_e2e.py PROGRAM [CASE ...]
 
 PROGRAM is the executable under test. Without CASE every case runs. Exit
-status 0 when all pass, 1 when one fails, 77 when tmux is missing.
+status 0 when all pass, 1 when one fails, 77 when tmux is missing or a case
+could not run (skipped). Each pane's tmux server has its socket in a folder of
+its own, and the folder goes with the pane: a run leaves nothing behind.
 """
 
+import atexit
 import fcntl
 import os
 import pty
@@ -33,6 +36,10 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A case that cannot run here, for want of a tool."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -41,12 +48,12 @@ def check(condition, message):
 class Pane:
     """A program running in a private tmux server, one window, one pane."""
 
-    count = 0
+    open_panes = set()  # closed at the latest when the run ends
 
     def __init__(self, program, args=(), width=80, height=25, term="tmux-256color", shell=False):
         self.dir = tempfile.mkdtemp(prefix="snail-e2e-")
-        Pane.count += 1
-        self.socket = "snail-e2e-%d-%d" % (os.getpid(), Pane.count)
+        Pane.open_panes.add(self)
+        self.socket = os.path.join(self.dir, "tmux")
         self.status_file = os.path.join(self.dir, "status")
         self.stty_file = os.path.join(self.dir, "stty")
         wrapper = os.path.join(self.dir, "run.sh")
@@ -67,14 +74,18 @@ class Pane:
                   "sh " + wrapper + " " + " ".join(quote(a) for a in (program,) + tuple(args)))
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args),
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if result.returncode != 0:
             raise Failure("tmux %s: %s" % (args[0], result.stderr.strip()))
         return result.stdout
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
+        """Ends the server and everything in it; the socket goes with the folder."""
+        if self not in Pane.open_panes:
+            return
+        Pane.open_panes.discard(self)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         shutil.rmtree(self.dir, ignore_errors=True)
 
@@ -536,7 +547,7 @@ def case_signals(program):
 def case_suspend(program):
     """Ctrl-Z gives the terminal back; fg brings the game back whole."""
     if shutil.which("bash") is None:
-        return
+        raise Skipped("bash not found")
     pane = Pane(program, shell=True)
     try:
         pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
@@ -793,16 +804,33 @@ def case_secret(program):
 CASES = {name[5:]: value for name, value in globals().items() if name.startswith("case_")}
 
 
+def close_open_panes():
+    for pane in list(Pane.open_panes):
+        pane.close()
+
+
+def end_on_signal(number, _frame):
+    """A run stopped from outside (a test timeout) still closes its panes."""
+    raise SystemExit(128 + number)
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(argv[1])
     names = argv[2:] or list(CASES)
+    unknown = [name for name in names if name not in CASES]
+    if unknown:
+        print("no such case: %s" % " ".join(unknown), file=sys.stderr)
+        return 2
     if shutil.which("tmux") is None:
-        print("tmux not found: skipped")
+        print("tmux not found (Debian package tmux): skipped")
         return 77
-    failed = 0
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, end_on_signal)
+    atexit.register(close_open_panes)
+    failed = skipped = 0
     for name in names:
         try:
             CASES[name](program)
@@ -810,7 +838,10 @@ def main(argv):
         except Failure as failure:
             failed += 1
             print("FAIL %s: %s" % (name, failure))
-    return 1 if failed else 0
+        except Skipped as reason:
+            skipped += 1
+            print("SKIP %s: %s" % (name, reason))
+    return 1 if failed else 77 if skipped else 0
 
 
 if __name__ == "__main__":

@@ -6,8 +6,9 @@ the test alone, and checks what reached the device.
   check_sound_output.py PLAY_TONES no-device   the default device does not exist
   check_sound_output.py PLAY_TONES no-library  the library file cannot be loaded
 
-Exits 77 (skipped) where the capture needs the library and the machine lacks
-it (Debian package libasound2).
+Exits 77 (skipped) where the case needs the library and the machine lacks it
+(Debian package libasound2): without it, capture and no-device would pass
+without ever reaching the device.
 """
 
 import array
@@ -161,16 +162,22 @@ def check_capture(samples):
     return problems
 
 
+def have_sound_library():
+    try:
+        ctypes.CDLL("libasound.so.2")
+        return True
+    except OSError:
+        return False
+
+
 def main():
     play_tones, case = sys.argv[1], sys.argv[2]
+    if case in ("capture", "no-device") and not have_sound_library():
+        print("libasound.so.2 is missing (Debian package libasound2): skipped")
+        return SKIPPED
     with tempfile.TemporaryDirectory() as tmp:
         capture = os.path.join(tmp, "out.raw")
         if case == "capture":
-            try:
-                ctypes.CDLL("libasound.so.2")
-            except OSError:
-                print("libasound.so.2 is missing (Debian package libasound2): skipped")
-                return SKIPPED
             problems = run(play_tones, file_config(capture), tmp)
             if not os.path.exists(capture):
                 problems.append("nothing reached the device")
