@@ -117,6 +117,7 @@ TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
   std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
   Play(sink, kWinnerTones);
   EXPECT_EQ(pcm.written.size(), 8192u) << "the device takes what it has room for";
+  EXPECT_TRUE(sink.Pending()) << "the rest waits to be pumped over";
   for (int millisecond = 0; millisecond < 1000; ++millisecond) {
     pcm.PlayFrames(kRate / 1000);
     int writesBefore = pcm.writes;
@@ -124,6 +125,7 @@ TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
     EXPECT_LE(pcm.writes - writesBefore, 4) << "a pump never spins on a full device";
   }
   EXPECT_EQ(pcm.written, winner);
+  EXPECT_FALSE(sink.Pending()) << "all of it has gone over";
   EXPECT_TRUE(pcm.calls.empty()) << "pumped in time, the device never ran dry";
 }
 

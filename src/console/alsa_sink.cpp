@@ -35,9 +35,13 @@ void AlsaSink::Play(double frequency, double ticks) {
 }
 
 void AlsaSink::Pump() {
-  if (broken_ || (synth_.PendingSamples() == 0 && chunkTaken_ == chunkSize_)) return;
+  if (!Pending()) return;
   DropLateSamples();
   Feed();
+}
+
+bool AlsaSink::Pending() const {
+  return !broken_ && (synth_.PendingSamples() > 0 || chunkTaken_ < chunkSize_);
 }
 
 // Samples still waiting when the device has already run dry belong to tones

@@ -51,6 +51,7 @@ class AlsaSink final : public ToneSink {
 
   void Play(double frequency, double ticks) override;
   void Pump() override;
+  bool Pending() const override;
 
  private:
   void DropLateSamples();

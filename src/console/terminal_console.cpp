@@ -142,7 +142,7 @@ class TerminalConsole final : public ConsoleBase {
 bool TerminalConsole::Open(std::string& error) {
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   escapeDelay_ = EscapeDelay();
-  sink_ = OpenSoundDevice();
+  sink_ = OpenSoundDeviceAtFirstTone();
 
   // The size comes from the terminal itself, never from stale LINES/COLUMNS.
   use_env(FALSE);

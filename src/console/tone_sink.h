@@ -15,6 +15,9 @@ class ToneSink {
   // Cheap and never waits; the console calls it whenever it looks for keys,
   // so that a sequence longer than the device's buffer still plays whole.
   virtual void Pump() {}
+  // Whether queued sound still waits to go to the device: until it has gone,
+  // the console calls Pump at least every few tens of milliseconds.
+  virtual bool Pending() const { return false; }
 };
 
 // The system's sound device, or a silent sink where there is none; never null
@@ -23,5 +26,9 @@ std::unique_ptr<ToneSink> OpenSoundDevice();
 // The same with the sound library taken from another file name: a silent
 // sink where that file cannot be loaded.
 std::unique_ptr<ToneSink> OpenSoundDevice(const char* libraryName);
+// A sink that opens the sound device at its first tone, so that a run that
+// plays none neither loads the sound library nor waits for the device.
+std::unique_ptr<ToneSink> OpenSoundDeviceAtFirstTone();
+std::unique_ptr<ToneSink> OpenSoundDeviceAtFirstTone(const char* libraryName);
 
 }  // namespace snail

@@ -7,7 +7,8 @@
 #include "console/tone_sink.h"
 
 int main(int argc, char** argv) {
-  auto sink = argc > 1 ? snail::OpenSoundDevice(argv[1]) : snail::OpenSoundDevice();
+  auto sink =
+      argc > 1 ? snail::OpenSoundDeviceAtFirstTone(argv[1]) : snail::OpenSoundDeviceAtFirstTone();
   constexpr struct {
     double frequency;
     double ticks;
