@@ -45,8 +45,8 @@ constexpr auto kDefaultEscapeDelay = 25ms;
 // ReadKey comes thousands of times a second during a race: the terminal is
 // asked for input at most this often in between the waits.
 constexpr auto kIntakeInterval = 1ms;
-// A long wait (line input, a pause) still wakes this often to hand the sound
-// device the rest of a tone sequence that did not fit its buffer.
+// While a tone sequence has not all gone to the sound device, a wait wakes
+// this often to hand it over as the device's buffer frees.
 constexpr auto kPumpInterval = 50ms;
 
 std::chrono::milliseconds EscapeDelay() {
@@ -115,6 +115,7 @@ class TerminalConsole final : public ConsoleBase {
   void ActOnSignals();
   void HoldWhileTooSmall();
   void Flush();
+  void WaitAndReadInput(MonotonicTime until, MonotonicTime now);
   void WaitAndReadInput(const timespec* timeout);
   void ReadBytes();
   void TakeKeys();
@@ -234,12 +235,12 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (KeyPending()) return;
     const MonotonicTime now = Clock::now();
     if (now >= deadline) return;
-    MonotonicTime until = deadline;
-    if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
-    until = std::min(until, now + kPumpInterval);
     sink_->Pump();
-    const timespec span = ToTimespec(until - now);
-    WaitAndReadInput(&span);
+    MonotonicTime until = deadline;
+    // A lone ESC becomes Escape once the rest of a sequence is late.
+    if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
+    if (sink_->Pending()) until = std::min(until, now + kPumpInterval);
+    WaitAndReadInput(until, now);
     ActOnSignals();
     HoldWhileTooSmall();
     Flush();
@@ -269,6 +270,16 @@ void TerminalConsole::HoldWhileTooSmall() {
 
 void TerminalConsole::Flush() {
   if (open_) view_.Flush(screen(), lineInput_);
+}
+
+// The same until that moment, or with no timeout at MonotonicTime::max().
+void TerminalConsole::WaitAndReadInput(MonotonicTime until, MonotonicTime now) {
+  if (until == MonotonicTime::max()) {
+    WaitAndReadInput(nullptr);
+    return;
+  }
+  const timespec span = ToTimespec(until - now);
+  WaitAndReadInput(&span);
 }
 
 // Waits until input comes, a signal arrives or the timeout passes (null:
