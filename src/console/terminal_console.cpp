@@ -42,8 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEndOfInputStatus = 1;
 // How long ESC waits for the rest of a key's sequence, unless ESCDELAY says.
 constexpr auto kDefaultEscapeDelay = 25ms;
-// ReadKey comes thousands of times a second during a race: the terminal is
-// asked for input at most this often in between the waits.
+// Every wait looks at the terminal as it ends; a key read between waits
+// (several in a burst of race passes) asks it for input at most this often.
 constexpr auto kIntakeInterval = 1ms;
 // While a tone sequence has not all gone to the sound device, a wait wakes
 // this often to hand it over as the device's buffer frees.
@@ -215,11 +215,13 @@ double TerminalConsole::SecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+// The screen goes out when the game waits; keys read in between (a burst of
+// race passes) neither draw nor ask the terminal again for a while.
 void TerminalConsole::Poll() {
   ActOnSignals();
   HoldWhileTooSmall();
-  Flush();
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
+  Flush();
   sink_->Pump();  // tones that did not fit the device's buffer, as it frees
   const timespec now{0, 0};
   WaitAndReadInput(&now);
