@@ -361,7 +361,7 @@ int RunOnTerminal(int argc, const char* const* argv, void (*play)(Console&)) {
     std::fputs("snail: needs a terminal\n", stderr);
     return 1;
   }
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");  // the characters the terminal takes; numbers stay in C style
   SignalGuard signals;
   int status = 0;
   int endedBySignal = 0;
