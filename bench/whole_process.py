@@ -25,6 +25,7 @@ snail is measured at its main menu, in a one-player race at the default speed
 their game running (moon-buggy after Space, worm after a first move).
 
   bench/whole_process.py [--build DIR] [--reps N] [--window SECONDS]
+                         [--starts N] [--also NAME=PATH]...
 """
 
 import argparse
@@ -240,10 +241,10 @@ def measure_snail(path, window, counter):
         # 100 taps give player 1 full pressure, so the next move step moves it.
         session.type([b"o"] + [b"\x1b[D"] * 90 + [b"c", b" ", b"p", b"s"], settle=0.02)
         session.pump(1)
-        results["racer move bytes"] = median(session.flushes_for(b"q" * 100, 5))
         before = len(session.output)
         session.pump(window)
         results["race bytes/s, nobody moving"] = (len(session.output) - before) / window
+        results["racer move bytes"] = median(session.flushes_for(b"q" * 100, 5))
     finally:
         session.close()
     return results
@@ -306,6 +307,8 @@ def main():
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--window", type=float, default=3.0)
     parser.add_argument("--starts", type=int, default=15, help="starts for the first-screen time")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
+                        help="another build of snail to measure beside these, say of main")
     args = parser.parse_args()
 
     programs = {}
@@ -313,6 +316,9 @@ def main():
         path = os.path.abspath(os.path.join(args.build, name))
         if os.access(path, os.X_OK):
             programs[name] = ("snail", path)
+    for also in args.also:
+        name, _, path = also.partition("=")
+        programs[name] = ("snail", os.path.abspath(path))
     for name, (path, marker, key) in PEERS.items():
         if os.access(path, os.X_OK):
             programs[name] = ("peer", path)
@@ -337,7 +343,8 @@ def main():
         counter.remove()
 
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
-    print(f"{os.cpu_count()} CPUs ({cpu}); {args.reps} runs, {args.window:g} s windows, medians")
+    load = open("/proc/loadavg").read().split()[0]
+    print(f"{os.cpu_count()} CPUs ({cpu}), load {load}; {args.reps} runs, {args.window:g} s windows, medians")
     print()
     names = list(programs)
     width = max(len(r) for r, _ in ROWS_SHOWN)

@@ -6,9 +6,9 @@
 
 namespace snail {
 
-// A key read without waiting, as the menus poll. When no key is pending it
-// first waits for one, with no timeout, so that a polling loop does not spin:
-// an idle screen sleeps until a key, a signal or a resize wakes it. It then
+// The menus' key read: a pending key at once. When none is pending it waits
+// for one first, with no timeout, so that a polling loop does not spin: an
+// idle screen sleeps until a key, a signal or a resize wakes it. It then
 // returns the empty text all the same, and the loop polls again.
 inline std::string PollKey(Console& console) {
   std::string key = console.ReadKey();
