@@ -1,8 +1,10 @@
 // How a steady human tapper fares against the computer at the pass rate the
 // race is paced at. Plays whole races on the headless console with the real
-// race loop: the human's taps arrive every passesPerTap passes.
+// race loop and pacer: the human's taps arrive at a steady rate of the
+// virtual clock.
 //
 //   build/bench/balance_study [races]
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,10 +23,10 @@ bool HumanWins(double tapsPerSecond, float strength, double seed) {
   game.playerName = {"Human", "Computer"};
   game.settings.aiSmartness = strength;
   game.settings.commentatorOn = 0;
-  const auto passesPerTap = static_cast<std::size_t>(snail::kPassesPerSecond / tapsPerSecond);
-  // One key read per pass: a tap every passesPerTap reads, for as long as any race lasts.
-  for (std::size_t read = passesPerTap; read < 3'000'000; read += passesPerTap)
-    console.Type({"q"}, read);
+  // A tap every 1 / tapsPerSecond seconds, for as long as any race lasts.
+  const std::chrono::duration<double> tapPeriod(1 / tapsPerSecond);
+  for (int tap = 1; tap * tapPeriod < std::chrono::minutes(10); ++tap)
+    console.TypeAt(std::chrono::duration_cast<std::chrono::nanoseconds>(tap * tapPeriod), {"q"});
   console.SetIdleLimit(std::chrono::seconds(3600));
   snail::RunRace(game);
   return game.race.racer[snail::kPlayer1].position == game.race.finishColumn;

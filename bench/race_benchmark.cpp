@@ -2,7 +2,11 @@
 // headless console (no terminal output).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
+
 #include "console/headless_console.h"
+#include "race/pacer.h"
 #include "race/run_race.h"
 #include "shell/game.h"
 
@@ -16,7 +20,12 @@ void BM_RacePasses(benchmark::State& state) {
     snail::Game game(console);
     game.playerName = {"Rubo", "Pelko"};
     game.settings.playerCount = 2;
-    console.Type({"\x1b"}, passes);
+    // Escape when the last pass is due (rounded up to the nanosecond): the
+    // passes run in bursts, as paced.
+    const auto last = static_cast<std::int64_t>(passes - 1);
+    console.TypeAt(std::chrono::nanoseconds((last * 1'000'000'000 + snail::kPassesPerSecond - 1) /
+                                            snail::kPassesPerSecond),
+                   {"\x1b"});
     snail::RunRace(game);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * passes));

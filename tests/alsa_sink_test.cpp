@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -117,6 +119,7 @@ TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
   std::vector<std::int16_t> winner = Expected(reference, kWinnerTones);
   Play(sink, kWinnerTones);
   EXPECT_EQ(pcm.written.size(), 8192u) << "the device takes what it has room for";
+  EXPECT_TRUE(sink.Pending()) << "the rest waits to be pumped over";
   for (int millisecond = 0; millisecond < 1000; ++millisecond) {
     pcm.PlayFrames(kRate / 1000);
     int writesBefore = pcm.writes;
@@ -124,6 +127,7 @@ TEST(AlsaSink, WhatDoesNotFitIsPumpedOverInOrderAsTheDevicePlays) {
     EXPECT_LE(pcm.writes - writesBefore, 4) << "a pump never spins on a full device";
   }
   EXPECT_EQ(pcm.written, winner);
+  EXPECT_FALSE(sink.Pending()) << "all of it has gone over";
   EXPECT_TRUE(pcm.calls.empty()) << "pumped in time, the device never ran dry";
 }
 
@@ -211,6 +215,42 @@ TEST(AlsaSink, AGoneDeviceMakesTheSinkSilentWithoutRetrying) {
   sink.Pump();
   EXPECT_EQ(pcm.writes, writes) << "once gone, the device is left alone";
   EXPECT_TRUE(pcm.written.empty());
+}
+
+// A sink that only counts what reaches it.
+class CountingSink final : public ToneSink {
+ public:
+  explicit CountingSink(std::vector<std::string>& calls) : calls_(calls) {}
+  void Play(double, double) override { calls_.push_back("play"); }
+  void Pump() override { calls_.push_back("pump"); }
+  std::chrono::microseconds Drain() override {
+    calls_.push_back("drain");
+    return std::chrono::microseconds(7);
+  }
+  bool Pending() const override { return true; }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+TEST(SinkOpenedAtFirstTone, OpensNothingBeforeItsFirstToneThenHandsEverythingOn) {
+  std::vector<std::string> calls;
+  int opened = 0;
+  auto sink = OpenAtFirstTone([&] {
+    ++opened;
+    return std::make_unique<CountingSink>(calls);
+  });
+  sink->Pump();
+  EXPECT_FALSE(sink->Pending());
+  EXPECT_EQ(sink->Drain().count(), 0);
+  EXPECT_EQ(opened, 0) << "no tone, no device";
+  Play(*sink, kWinnerTones);
+  sink->Pump();
+  EXPECT_TRUE(sink->Pending());
+  EXPECT_EQ(sink->Drain().count(), 7) << "the end's play-out reaches the device";
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"play", "play", "play", "play", "play", "pump", "drain"}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "console/headless_console.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "race/pacer.h"
 #include "shell/game.h"
 
 namespace snail {
@@ -64,6 +67,12 @@ class GameTest : public ::testing::Test {
   HeadlessConsole console;
   Game game{console};
 };
+
+// When pass p of a race is due, to the nanosecond rounded up: a key typed
+// then is read by that pass.
+inline std::chrono::nanoseconds PassDue(std::int64_t pass) {
+  return std::chrono::nanoseconds((pass * 1'000'000'000 + kPassesPerSecond - 1) / kPassesPerSecond);
+}
 
 inline const std::string kUp(keys::kUp), kDown(keys::kDown), kLeft(keys::kLeft),
     kRight(keys::kRight), kEnter(keys::kEnter), kEscape(keys::kEscape), kSpace(keys::kSpace);

@@ -95,7 +95,7 @@ TEST_F(RaceTest, ComputerTapsWithChanceOfSmartnessIn50000) {
 TEST_F(RaceTest, ComputerDrawsButNeverTapsWithTwoPlayers) {
   game.settings.playerCount = 2;
   console.ScriptRandom({0.0, 0.999, 0.005, 0.999});
-  console.Type({kEscape}, 2);
+  console.TypeAt(PassDue(1), {kEscape});
   Race();
   EXPECT_EQ(Player(kPlayer2).position, 1);
   EXPECT_EQ(Player(kPlayer2).pressure, 0);
@@ -254,7 +254,7 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   // Every divisor drawn is 10000; the remark replaces the opening line.
   console.SetDefaultRandom(0.0);
   game.settings.playerCount = 2;
-  console.Type({kEscape}, 10000);
+  console.TypeAt(PassDue(9999), {kEscape});
   Race();
   EXPECT_NE(Row(18).find("And they're off!"), std::string::npos) << "9999 passes: no remark yet";
 
@@ -263,7 +263,7 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   g.playerName = {"Rubo", "Pelko"};
   g.settings.playerCount = 2;
   later.SetDefaultRandom(0.0);
-  later.Type({kEscape}, 10001);
+  later.TypeAt(PassDue(10000), {kEscape});
   RunRace(g);
   EXPECT_EQ(later.screen().Row(18), Blanks(25) + "It's neck-and-neck right now!" + Blanks(26));
 }

@@ -36,7 +36,7 @@ void AlsaSink::Play(double frequency, double ticks) {
 }
 
 void AlsaSink::Pump() {
-  if (broken_ || (synth_.PendingSamples() == 0 && chunkTaken_ == chunkSize_)) return;
+  if (!Pending()) return;
   DropLateSamples();
   Feed();
 }
@@ -51,6 +51,10 @@ std::chrono::microseconds AlsaSink::Drain() {
   const long room = calls_.avail(pcm_);
   if (room >= 0 && room < bufferFrames_) frames += bufferFrames_ - room;
   return std::chrono::microseconds((frames * 1'000'000 + sampleRate_ - 1) / sampleRate_);
+}
+
+bool AlsaSink::Pending() const {
+  return !broken_ && (synth_.PendingSamples() > 0 || chunkTaken_ < chunkSize_);
 }
 
 // Samples still waiting when the device has already run dry belong to tones

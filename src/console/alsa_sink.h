@@ -53,6 +53,7 @@ class AlsaSink final : public ToneSink {
   void Play(double frequency, double ticks) override;
   void Pump() override;
   std::chrono::microseconds Drain() override;
+  bool Pending() const override;
 
  private:
   void DropLateSamples();

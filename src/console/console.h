@@ -88,7 +88,8 @@ class Console {
   }
 
   // Pacing: the current time, and a wait until the deadline that ends early
-  // when a key arrives (the key stays queued).
+  // when a key arrives (the key stays queued). MonotonicTime::max() waits
+  // with no timeout.
   virtual MonotonicTime Now() = 0;
   virtual void WaitForInput(MonotonicTime deadline) = 0;
 

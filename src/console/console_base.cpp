@@ -49,7 +49,7 @@ std::string ConsoleBase::WaitForKey() {
   for (;;) {
     std::string key = ReadKey();
     if (!key.empty()) return key;
-    WaitForInput(Now() + std::chrono::seconds(1));
+    WaitForInput(MonotonicTime::max());
   }
 }
 

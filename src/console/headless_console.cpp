@@ -1,6 +1,7 @@
 #include "console/headless_console.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "console/text.h"
 
@@ -17,6 +18,15 @@ void HeadlessConsole::TypeLine(std::string_view line, std::size_t atRead) {
   script_.push_back({"\r", atRead});
 }
 
+void HeadlessConsole::TypeAt(std::chrono::nanoseconds at,
+                             std::initializer_list<std::string_view> keyTexts) {
+  const MonotonicTime moment = MonotonicTime{} + at;
+  auto place = std::upper_bound(timed_.begin(), timed_.end(), moment,
+                                [](MonotonicTime t, const Timed& key) { return t < key.at; });
+  for (std::string_view key : keyTexts)
+    place = std::next(timed_.insert(place, {std::string(key), moment}));
+}
+
 void HeadlessConsole::ScriptRandom(std::initializer_list<double> numbers) {
   randoms_.insert(randoms_.end(), numbers.begin(), numbers.end());
 }
@@ -27,6 +37,11 @@ void HeadlessConsole::Poll() {
     script_.pop_front();
     lastInput_ = now_;
   }
+  while (!timed_.empty() && timed_.front().at <= now_) {
+    Enqueue(std::move(timed_.front().key));
+    timed_.pop_front();
+    lastInput_ = now_;
+  }
 }
 
 std::string HeadlessConsole::ReadKey() {
@@ -35,10 +50,20 @@ std::string HeadlessConsole::ReadKey() {
 }
 
 void HeadlessConsole::WaitForInput(MonotonicTime deadline) {
+  ++waits_;
   Poll();
   if (KeyPending()) return;
+  if (!timed_.empty()) deadline = std::min(deadline, timed_.front().at);
+  if (deadline == MonotonicTime::max()) {
+    // Keys scripted for later reads come with the reads after this wait.
+    if (!script_.empty()) return;
+    now_ = std::max(now_, lastInput_ + idleLimit_);
+    throw ScriptExhausted{};  // nothing would ever end this wait
+  }
   now_ = std::max(now_, deadline);
-  if (script_.empty() && now_ - lastInput_ > idleLimit_) throw ScriptExhausted{};
+  Poll();
+  if (!KeyPending() && script_.empty() && timed_.empty() && now_ - lastInput_ > idleLimit_)
+    throw ScriptExhausted{};
 }
 
 void HeadlessConsole::Pause(double seconds) {

@@ -33,6 +33,12 @@ class HeadlessConsole : public ConsoleBase {
   void Type(std::initializer_list<std::string_view> keyTexts, std::size_t atRead = 0);
   // Every character of the text as its own key, then Enter.
   void TypeLine(std::string_view line, std::size_t atRead = 0);
+  // Keys typed at that moment of the virtual clock, counted from its start:
+  // a wait ends when they arrive.
+  void TypeAt(std::chrono::nanoseconds at, std::initializer_list<std::string_view> keyTexts);
+  // The virtual clock moves on without a wait, as when the process is stopped
+  // or starved.
+  void Stall(std::chrono::nanoseconds span) { now_ += span; }
   // Random() returns these first, then the seeded generator's numbers.
   void ScriptRandom(std::initializer_list<double> numbers);
   // Once the scripted numbers are used up, Random() returns this one.
@@ -46,6 +52,8 @@ class HeadlessConsole : public ConsoleBase {
   bool textMode() const { return textMode_; }
   bool ended() const { return ended_; }
   std::chrono::nanoseconds elapsed() const { return now_ - MonotonicTime{}; }
+  // How often the game waited for input.
+  std::size_t waits() const { return waits_; }
   // The pauses asked for, in seconds, in order.
   const std::vector<double>& pauses() const { return pauses_; }
 
@@ -71,12 +79,18 @@ class HeadlessConsole : public ConsoleBase {
     std::string key;
     std::size_t atRead;
   };
+  struct Timed {
+    std::string key;
+    MonotonicTime at;
+  };
 
   std::deque<Scripted> script_;
+  std::deque<Timed> timed_;  // in the order of their moments
   std::deque<double> randoms_;
   std::vector<ToneRecord> tones_;
   std::vector<double> pauses_;
   std::size_t keyReads_ = 0;
+  std::size_t waits_ = 0;
   std::size_t randomDraws_ = 0;
   std::optional<double> defaultRandom_;
   int clears_ = 0;

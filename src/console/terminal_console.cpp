@@ -42,11 +42,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEndOfInputStatus = 1;
 // How long ESC waits for the rest of a key's sequence, unless ESCDELAY says.
 constexpr auto kDefaultEscapeDelay = 25ms;
-// ReadKey comes thousands of times a second during a race: the terminal is
-// asked for input at most this often in between the waits.
+// Every wait looks at the terminal as it ends; a key read between waits
+// (several in a burst of race passes) asks it for input at most this often.
 constexpr auto kIntakeInterval = 1ms;
-// A long wait (line input, a pause) still wakes this often to hand the sound
-// device the rest of a tone sequence that did not fit its buffer.
+// While a tone sequence has not all gone to the sound device, a wait wakes
+// this often to hand it over as the device's buffer frees.
 constexpr auto kPumpInterval = 50ms;
 // How often a game in the background whose stops do not take looks whether
 // it is in the foreground again.
@@ -147,6 +147,7 @@ class TerminalConsole final : public ConsoleBase {
   void ActOnSignals();
   void HoldWhileTooSmall();
   void Flush();
+  void WaitAndReadInput(MonotonicTime until, MonotonicTime now);
   void WaitAndReadInput(const timespec* timeout);
   void ReadBytes();
   void TakeKeys();
@@ -181,7 +182,7 @@ bool TerminalConsole::Open(std::string& error) {
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
   escapeDelay_ = EscapeDelay();
-  sink_ = OpenSoundDevice();
+  sink_ = OpenSoundDeviceAtFirstTone();
 
   // The size comes from the terminal itself, never from stale LINES/COLUMNS.
   use_env(FALSE);
@@ -274,11 +275,13 @@ double TerminalConsole::SecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+// The screen goes out when the game waits; keys read in between (a burst of
+// race passes) neither draw nor ask the terminal again for a while.
 void TerminalConsole::Poll() {
   ActOnSignals();
   HoldWhileTooSmall();
-  Flush();
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
+  Flush();
   sink_->Pump();  // tones that did not fit the device's buffer, as it frees
   const timespec now{0, 0};
   WaitAndReadInput(&now);
@@ -294,12 +297,12 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (KeyPending()) return;
     const MonotonicTime now = Clock::now();
     if (now >= deadline) return;
-    MonotonicTime until = deadline;
-    if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
-    until = std::min(until, now + kPumpInterval);
     sink_->Pump();
-    const timespec span = ToTimespec(until - now);
-    WaitAndReadInput(&span);
+    MonotonicTime until = deadline;
+    // A lone ESC becomes Escape once the rest of a sequence is late.
+    if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
+    if (sink_->Pending()) until = std::min(until, now + kPumpInterval);
+    WaitAndReadInput(until, now);
     ActOnSignals();
     HoldWhileTooSmall();
     Flush();
@@ -326,6 +329,16 @@ void TerminalConsole::HoldWhileTooSmall() {
 
 void TerminalConsole::Flush() {
   if (open_) view_.Flush(screen(), lineInput_);
+}
+
+// The same until that moment, or with no timeout at MonotonicTime::max().
+void TerminalConsole::WaitAndReadInput(MonotonicTime until, MonotonicTime now) {
+  if (until == MonotonicTime::max()) {
+    WaitAndReadInput(nullptr);
+    return;
+  }
+  const timespec span = ToTimespec(until - now);
+  WaitAndReadInput(&span);
 }
 
 // Waits until input comes, a signal arrives or the timeout passes (null:
@@ -433,7 +446,7 @@ int RunOnTerminal(int argc, const char* const* argv, const std::function<void(Co
     std::fputs("snail: needs a terminal\n", stderr);
     return 1;
   }
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");  // the characters the terminal takes; numbers stay in C style
   SignalGuard signals;
   int status = 0;
   int endedBySignal = 0;

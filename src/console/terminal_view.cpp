@@ -118,7 +118,11 @@ void TerminalView::PutCell(int row, int column, const Cell& cell) {
   column += columnOffset_;
   if (row <= rowOffset_ || row > LINES || column > COLS) return;  // out of view; a resize repaints
   const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
-  const Look& look = looks_[cell.color & 15];
+  // A blank shows nothing but the black behind it, so every blank is drawn
+  // with one look: a blank over a blank of another colour then sends nothing.
+  // The snail's body is the cell most often beside a blank that changes (the
+  // one it leaves, the pointer's), so its look saves a colour change there.
+  const Look& look = cell.character == U' ' ? looks_[kCyan] : looks_[cell.color & 15];
   cchar_t glyph;
   setcchar(&glyph, text, static_cast<attr_t>(look.attributes), look.pair, nullptr);
   mvwadd_wchnstr(stdscr, row - 1, column - 1, &glyph, 1);

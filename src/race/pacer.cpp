@@ -1,21 +1,71 @@
 #include "race/pacer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+
 namespace snail {
+namespace {
 
-Pacer::Pacer(Console& console) : console_(console), nextBatch_(console.Now()) {}
+// The pass rate in lowest terms: kPasses passes every kNanoseconds, so that
+// the products below stay within 64 bits for a century of racing.
+constexpr std::int64_t kPerSecond = 1'000'000'000;
+constexpr std::int64_t kCommon = std::gcd(std::int64_t{kPassesPerSecond}, kPerSecond);
+constexpr std::int64_t kPasses = kPassesPerSecond / kCommon;
+constexpr std::int64_t kNanoseconds = kPerSecond / kCommon;
 
-void Pacer::BeforePass() {
-  if (passesLeft_ > 0) {
-    --passesLeft_;
-    return;
+}  // namespace
+
+Pacer::Pacer(Console& console, std::uint64_t movePeriod)
+    : console_(console),
+      movePeriod_(std::max<std::uint64_t>(movePeriod, 1)),
+      origin_(console.Now()) {
+  showing_ = ShowingPassFrom(kFramePasses);  // pass 0, due at once, is the first frame
+}
+
+bool Pacer::BeforePass() {
+  if (pass_ >= due_) LookAtTheClock();
+  const bool mayRead = pass_ + 1 == due_;
+  ++pass_;
+  return mayRead;
+}
+
+// Finds the passes due by now; when none is, sleeps until the next pass whose
+// result can show, or until a key comes.
+void Pacer::LookAtTheClock() {
+  if (pass_ > showing_) showing_ = ShowingPassFrom(std::max(pass_, showing_ + kFramePasses));
+  MonotonicTime now = console_.Now();
+  due_ = DueBy(now);
+  if (pass_ >= due_) {
+    console_.WaitForInput(DueTime(showing_));
+    now = console_.Now();
+    // Woken by a key before the next pass was due: that pass reads it at once.
+    due_ = std::max(DueBy(now), pass_ + 1);
   }
-  nextBatch_ += kBatchPeriod;
-  const MonotonicTime now = console_.Now();
-  // Behind by more than a batch (the process was stopped or starved):
-  // schedule from now rather than run a burst of catch-up passes.
-  if (nextBatch_ + kBatchPeriod < now) nextBatch_ = now;
-  if (now < nextBatch_) console_.WaitForInput(nextBatch_);
-  passesLeft_ = kPassesPerBatch - 1;
+  if (due_ > showing_ + 1 + kLatePasses) {  // stopped or starved: no burst of catch-up passes
+    origin_ = now;
+    base_ = pass_;
+    due_ = pass_ + 1;
+  }
+}
+
+// The first pass from this one on that comes just after a move step.
+std::uint64_t Pacer::ShowingPassFrom(std::uint64_t pass) const {
+  const std::uint64_t wanted = 1 % movePeriod_;
+  return pass + (movePeriod_ + wanted - pass % movePeriod_) % movePeriod_;
+}
+
+// The passes due by that time: all those before the one returned.
+std::uint64_t Pacer::DueBy(MonotonicTime time) const {
+  if (time < origin_) return base_;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(time - origin_).count();
+  return base_ + static_cast<std::uint64_t>(elapsed * kPasses / kNanoseconds) + 1;
+}
+
+// The first moment at which the pass is due, to the nanosecond rounded up.
+MonotonicTime Pacer::DueTime(std::uint64_t pass) const {
+  const auto passes = static_cast<std::int64_t>(pass - base_);
+  return origin_ + std::chrono::nanoseconds((passes * kNanoseconds + kPasses - 1) / kPasses);
 }
 
 }  // namespace snail

@@ -2,7 +2,7 @@
 // only; this is the one place where the race meets the clock.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 
 #include "console/console.h"
 
@@ -12,23 +12,41 @@ namespace snail {
 // the computer at its default strength, while full strength is beyond anyone.
 inline constexpr int kPassesPerSecond = 6000;
 
+// Pass p is due p / kPassesPerSecond seconds after the race began. Between
+// the passes whose result can show, the pacer sleeps; on waking it lets
+// every pass that is due by then run, one after the other.
 class Pacer {
  public:
-  explicit Pacer(Console& console);
+  // movePeriod: the passes from one move step to the next, passes 0,
+  // movePeriod, 2 * movePeriod and so on.
+  Pacer(Console& console, std::uint64_t movePeriod);
 
-  // Called before every pass: once a batch of passes has run, waits for the
-  // next batch to be due, or for a key.
-  void BeforePass();
+  // Called before every pass, in order; returns once the pass may run.
+  // True when the pass may read a key: of the passes due by a look at the
+  // clock, only the last one came after the keys that have arrived.
+  bool BeforePass();
 
  private:
-  static constexpr int kPassesPerBatch = 12;  // one batch every 2 ms
-  static constexpr auto kBatchPeriod =
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(double{kPassesPerBatch} / kPassesPerSecond));
+  // A pass's result can show in the pass after a move step: the move is drawn
+  // and the end test has seen it. At most every kFramePasses passes (10 ms)
+  // the pacer wakes for one.
+  static constexpr std::uint64_t kFramePasses = kPassesPerSecond / 100;
+  // A wake this late past the pass slept for means the process was stopped or
+  // starved: the schedule starts afresh rather than catch up (50 ms).
+  static constexpr std::uint64_t kLatePasses = kPassesPerSecond / 20;
+
+  void LookAtTheClock();
+  std::uint64_t ShowingPassFrom(std::uint64_t pass) const;
+  std::uint64_t DueBy(MonotonicTime time) const;
+  MonotonicTime DueTime(std::uint64_t pass) const;
 
   Console& console_;
-  MonotonicTime nextBatch_;
-  int passesLeft_ = kPassesPerBatch;
+  std::uint64_t movePeriod_;
+  MonotonicTime origin_;       // when pass base_ was due
+  std::uint64_t base_ = 0;     // the pass the schedule counts from
+  std::uint64_t pass_ = 0;     // the pass about to run
+  std::uint64_t due_ = 0;      // the passes before this one are due
+  std::uint64_t showing_ = 0;  // the next pass to wake for
 };
 
 }  // namespace snail

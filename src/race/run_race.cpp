@@ -127,15 +127,17 @@ void RunRace(Game& game) {
   Race& race = game.race;
   const auto movePeriod = static_cast<std::uint64_t>(303 - 3 * game.settings.gameSpeed);
   const bool computerDrives = game.settings.playerCount == 1;
-  Pacer pacer(console);
+  Pacer pacer(console, movePeriod);
 
   for (std::uint64_t passCount = 0;;) {
-    pacer.BeforePass();
+    // Passes that the pacer runs to catch up came, in clock time, before the
+    // keys that are waiting now: they take none.
+    const bool readsKey = pacer.BeforePass();
     // The computer's tap: its chance is aiSmartness in 50000 per pass.
     if (console.Random() * 50000 < game.settings.aiSmartness && computerDrives) {
       Accelerate(race.racer[kPlayer2]);
     }
-    if (!TakeKey(game, AsciiLower(console.ReadKey()))) return;
+    if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
     if (passCount % movePeriod == 0) MoveStep(game);
     ++passCount;

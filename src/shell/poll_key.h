@@ -1,20 +1,18 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "console/console.h"
 
 namespace snail {
 
-// A key read without waiting, as the menus poll. When no key is pending it
-// idles first, so that a polling loop does not spin. A key ends the idling at
-// once, so its length only sets how often an idle loop wakes: every 10 ms
-// costs next to nothing, where every millisecond costs a percent or two of a
-// core in the system's wake-ups alone.
+// The menus' key read: a pending key at once. When none is pending it waits
+// for one first, with no timeout, so that a polling loop does not spin: an
+// idle screen sleeps until a key, a signal or a resize wakes it. It then
+// returns the empty text all the same, and the loop polls again.
 inline std::string PollKey(Console& console) {
   std::string key = console.ReadKey();
-  if (key.empty()) console.WaitForInput(console.Now() + std::chrono::milliseconds(10));
+  if (key.empty()) console.WaitForInput(MonotonicTime::max());
   return key;
 }
 

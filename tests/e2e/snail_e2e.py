@@ -698,6 +698,8 @@ def case_grey(program):
             pane.wait_text(14, 36, "PLAYER 2 NAME")
             cells = pane.cells(dim=True)
             for column in range(36, 49):
+                if cells[14][column - 1][0] == " ":
+                    continue  # a blank shows no colour, so the game may draw it in any
                 look = cells[14][column - 1][1:]
                 check(look == want, "%s: cell 14,%d shows %s, expected %s" % (term, column, look, want))
         finally:
