@@ -39,6 +39,7 @@ var snailBoard = (function() {
     tones: [],        // [frequency, ticks] as the game asked for them
     sounds: [],       // pieces of sound scheduled: {at, samples, rate, peak, frequency}
     wakes: 0,         // times the game was resumed from a wait
+    lastWait: null,   // the latest wait's length in milliseconds, -1 for one until a key
     frames: 0,        // animation frames that drew something
     lastFrameAt: 0,   // performance.now() of the latest of them
     ended: null,      // the exit status once the game is over
@@ -175,6 +176,7 @@ var snailBoard = (function() {
   // browsers do not stretch.
   function sleep(milliseconds, resume) {
     wakeUp = resume;
+    hook.lastWait = milliseconds;
     if (milliseconds >= NESTED_TIMER_MS) {
       wakeTimer = setTimeout(wake, Math.ceil(milliseconds));  // whole milliseconds, never early
     } else if (milliseconds >= 0) {

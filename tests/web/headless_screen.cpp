@@ -1,8 +1,8 @@
 // Plays the game on the headless console with the keys given by their
 // browser names (KeyboardEvent.key, as the page's tests press them) and
 // prints the screen it leaves as JSON: {"rows": [25 texts], "colors": [25
-// texts of one hex digit per cell]}. The page's tests compare the browser's
-// board with this, key for key.
+// texts of one hex digit per cell], "cursor": {"row", "column"}}. The page's tests compare the
+// browser's board with this, key for key.
 //
 //     snail_headless_screen [--tail COMMAND-LINE] KEY...
 #include <cstdio>
@@ -43,7 +43,8 @@ void PrintScreen(const snail::Screen& screen) {
     rows += (row > 1 ? "," : "") + JsonText(screen.Row(row));
     colors += (row > 1 ? "," : "") + JsonText(digits);
   }
-  std::printf("{\"rows\": [%s], \"colors\": [%s]}\n", rows.c_str(), colors.c_str());
+  std::printf("{\"rows\": [%s], \"colors\": [%s], \"cursor\": {\"row\": %d, \"column\": %d}}\n",
+              rows.c_str(), colors.c_str(), screen.CursorRow(), screen.CursorColumn());
 }
 
 }  // namespace

@@ -243,16 +243,19 @@ const cases = {
   },
 
   // A new name with characters beyond ASCII, echoed at the prompt as the
-  // headless console echoes it, then shown on the race's name label.
+  // headless console echoes it, then shown on the race's name label. Tab is
+  // the game's at the prompt: the board keeps the focus.
   async rename(browser, url, options) {
     const page = await new Page(browser, url).open();
-    const typed = ['o', 'n', 'Z', 'o', 'ë', 'x', 'Backspace', ' ', 'Ñ', 'a', 'n', 'd', 'ú'];
+    const typed = ['o', 'n', 'Tab', 'Z', 'o', 'ë', 'x', 'Backspace', ' ', 'Ñ', 'a', 'n', 'd', 'ú'];
     await page.press(...typed);
-    await page.waitForSame(headlessBoard(options, typed), 'the renaming prompt');
-    // "Rename player 1 (Rubo)? " from column 20 of row 21, then nine characters.
+    const prompt = headlessBoard(options, typed);
+    await page.waitForSame(prompt, 'the renaming prompt');
+    check(await page.hook(() => document.activeElement.id) === 'board', 'Tab took the focus away');
     const cursor = await page.hook(() => snailBoard.hook.cursor());
-    check(cursor && cursor.row === 21 && cursor.column === 53,
-          `the cursor stands at ${JSON.stringify(cursor)}, not row 21, column 53`);
+    check(cursor && cursor.row === 21 && cursor.column === prompt.cursor.column,
+          `the cursor stands at ${JSON.stringify(cursor)}, not on row 21 after the typing ` +
+              `(${JSON.stringify(prompt.cursor)})`);
     await page.press('Enter');
     await page.waitForSame(headlessBoard(options, typed.concat(['Enter'])), 'the options menu');
     check(await page.hook(() => snailBoard.hook.cursor()) === null, 'the cursor still shows');
@@ -314,7 +317,9 @@ const cases = {
     console.log(`idle menu over ${IDLE_MS} ms: ${wakesAfter - wakes} wake-ups, ` +
                 `${framesAfter - frames} frames, script ${(script * 1000).toFixed(2)} ms, ` +
                 `tasks ${(tasks * 1000).toFixed(2)} ms`);
-    check(wakesAfter === wakes, `the game woke ${wakesAfter - wakes} times at a still menu`);
+    const wait = await page.hook(() => snailBoard.hook.lastWait);
+    check(wakesAfter === wakes, `the game woke ${wakesAfter - wakes} times at a still menu, ` +
+                                    `waiting ${wait} ms at a time (-1: until a key)`);
     check(framesAfter === frames, `${framesAfter - frames} frames were drawn at a still menu`);
     check(script < 0.001, `scripts ran for ${(script * 1000).toFixed(2)} ms at a still menu`);
     await page.close();
@@ -378,7 +383,7 @@ async function main() {
     await browser.close();
     server.kill();
   }
-  console.log(`${options.cases.length - failed} passed, ${failed} failed`);
+  if (options.cases.length > 0) console.log(`${options.cases.length - failed} passed, ${failed} failed`);
   process.exit(failed === 0 ? 0 : 1);
 }
 
