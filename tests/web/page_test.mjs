@@ -288,12 +288,19 @@ const cases = {
     await page.close();
   },
 
-  // QUIT on the main menu: the farewell under the menu, as on the headless console.
+  // QUIT on the main menu: the farewell under the menu, as on the headless
+  // console; then another game.
   async quit(browser, url, options) {
     const page = await new Page(browser, url).open();
     await page.press('q');
     await page.waitForSame(headlessBoard(options, ['q']), 'the farewell under the menu');
     check(await page.hook(() => snailBoard.hook.ended) === 0, 'the game did not end with status 0');
+    // The offer below the board starts a new game, from the title screen.
+    await page.page.click('#again a');
+    await page.waitForSame(headlessBoard(options, []), 'the title screen of a new game');
+    check(await page.hook(() => snailBoard.hook.ended) === null, 'the new game is over already');
+    await page.press('ArrowDown');
+    await page.waitForSame(headlessBoard(options, ['ArrowDown']), 'Down in the new game');
     await page.close();
   },
 
