@@ -1,0 +1,209 @@
+// The web console: ConsoleBase's screen model and key queue, with the page
+// (page.h) for drawing, sound, time and waiting. Keys arrive through
+// snail_browser_key while the game waits; nothing runs between waits unless
+// a key, a deadline or the sound asks for it.
+#include "web/web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console_base.h"
+#include "console/text.h"
+#include "console/tone_synth.h"
+#include "web/browser_keys.h"
+#include "web/page.h"
+#include "web/palette.h"
+
+namespace snail {
+namespace {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// Sound is handed to the page this far ahead of what plays, in pieces of at
+// most a quarter second; a wait wakes to hand over more only while a tone is
+// longer than that.
+constexpr double kSoundAheadSeconds = 1.0;
+constexpr double kSoundPieceSeconds = 0.25;
+constexpr double kSoundRefillSeconds = 0.5;
+// The synthesis's rate when the page has no audio: nothing is rendered.
+constexpr int kSilentSampleRate = 48000;
+// setTimeout takes no longer delay; a longer wait wakes once and waits on.
+constexpr double kLongestTimerMs = 2147483647.0;
+
+class WebConsole final : public ConsoleBase {
+ public:
+  explicit WebConsole(std::string commandTail);
+
+  // A key from the page; true when the game takes it (the page then keeps
+  // the browser from acting on it too).
+  bool TakeBrowserKey(std::string_view name, unsigned modifiers);
+
+  void SetTextMode() override { screen().MarkAllChanged(); }
+  void Tone(double frequency, double ticks) override;
+  double SecondsSinceMidnight() override;
+  MonotonicTime Now() override;
+  void WaitForInput(MonotonicTime deadline) override;
+  // The board as the game left it, to the page.
+  void Flush();
+
+ protected:
+  void Poll() override {}  // keys come in through TakeBrowserKey during the waits
+  void SetLineInput(bool active) override { lineInput_ = active; }
+  void PrepareEnd() override { Flush(); }
+
+ private:
+  void FlushCursor();
+  void HandOverSound();
+  double WaitMilliseconds(MonotonicTime deadline);
+
+  std::optional<ToneSynth> synth_;     // from the first tone on
+  int sampleRate_ = 0;                 // of the page's audio; 0: it has none
+  std::vector<std::int32_t> cells_;    // changed cells for the page, reused
+  std::vector<std::int16_t> samples_;  // the next piece of sound, reused
+  bool lineInput_ = false;             // ReadLine is reading: the cursor shows
+  std::array<int, 3> cursorShown_{};   // row (0: hidden), column, colour, as last sent
+};
+
+WebConsole* theConsole = nullptr;  // the one the page's keys go to, while the game runs
+
+WebConsole::WebConsole(std::string commandTail) : ConsoleBase(std::move(commandTail)) {
+  std::array<std::uint32_t, 16> colors{};
+  for (int color = 0; color < 16; ++color)
+    colors[static_cast<std::size_t>(color)] = PageColor(color);
+  snail_set_palette(colors.data());
+}
+
+bool WebConsole::TakeBrowserKey(std::string_view name, unsigned modifiers) {
+  std::optional<std::string> text = KeyTextOfBrowserKey(name, modifiers);
+  // Tab is the game's only at the renaming prompt; elsewhere it moves the
+  // focus, as on any page.
+  if (!text || (*text == kTabKey && !lineInput_)) return false;
+  Enqueue(std::move(*text));
+  return true;
+}
+
+void WebConsole::Tone(double frequency, double ticks) {
+  snail_note_tone(frequency, ticks);
+  if (!synth_) {  // the page's audio starts with the first key, so ask only now
+    sampleRate_ = snail_audio_rate();
+    synth_.emplace(sampleRate_ > 0 ? sampleRate_ : kSilentSampleRate);
+  }
+  synth_->Queue(frequency, ticks);
+  HandOverSound();
+}
+
+void WebConsole::HandOverSound() {
+  if (!synth_) return;
+  if (sampleRate_ == 0) return synth_->Clear();
+  const auto piece = static_cast<std::int64_t>(kSoundPieceSeconds * sampleRate_);
+  while (synth_->PendingSamples() > 0 && snail_audio_ahead() < kSoundAheadSeconds) {
+    samples_.resize(static_cast<std::size_t>(std::min(synth_->PendingSamples(), piece)));
+    const std::size_t count = synth_->Render(samples_);
+    snail_play_samples(samples_.data(), static_cast<int>(count));
+  }
+}
+
+double WebConsole::SecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+MonotonicTime WebConsole::Now() {
+  // performance.now(): milliseconds since the page began loading.
+  return MonotonicTime{
+      std::chrono::duration_cast<MonotonicTime::duration>(Milliseconds(emscripten_get_now()))};
+}
+
+void WebConsole::WaitForInput(MonotonicTime deadline) {
+  Flush();
+  for (;;) {
+    HandOverSound();
+    if (KeyPending() || Now() >= deadline) return;
+    snail_wait(WaitMilliseconds(deadline));
+  }
+}
+
+// How long the page may leave the game waiting: until the deadline (no
+// timeout for the longest one), or until more sound is due.
+double WebConsole::WaitMilliseconds(MonotonicTime deadline) {
+  double ms = deadline == MonotonicTime::max() ? -1 : Milliseconds(deadline - Now()).count();
+  if (synth_ && synth_->PendingSamples() > 0) {
+    const double refill = std::max(0.0, snail_audio_ahead() - kSoundRefillSeconds) * 1000;
+    ms = ms < 0 ? refill : std::min(ms, refill);
+  }
+  return std::min(ms, kLongestTimerMs);
+}
+
+void WebConsole::Flush() {
+  screen().TakeChanges([this](int row, int column, const Cell& cell) {
+    cells_.push_back((row - 1) * Screen::kColumns + (column - 1));
+    // What a cell cannot show stands as "?", as on a terminal.
+    cells_.push_back(
+        static_cast<std::int32_t>(IsSingleCell(cell.character) ? cell.character : U'?'));
+    cells_.push_back(cell.color);
+  });
+  if (!cells_.empty()) snail_show_cells(cells_.data(), static_cast<int>(cells_.size() / 3));
+  cells_.clear();
+  FlushCursor();
+}
+
+void WebConsole::FlushCursor() {
+  const std::array<int, 3> cursor =
+      lineInput_
+          ? std::array<int, 3>{screen().CursorRow(), screen().CursorColumn(), screen().Color()}
+          : std::array<int, 3>{};
+  if (cursor == cursorShown_) return;
+  cursorShown_ = cursor;
+  snail_show_cursor(cursor[0], cursor[1], cursor[2]);
+}
+
+// Plays on the console; returns the exit status. An unexpected error ends
+// the run with a message in the browser's console, the board left standing.
+int Play(WebConsole& console, void (*play)(Console&)) {
+  try {
+    play(console);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "snail: %s\n", e.what());
+  } catch (...) {
+    std::fputs("snail: stopped by an unexpected error\n", stderr);
+  }
+  console.Flush();
+  return 1;
+}
+
+}  // namespace
+
+int RunInBrowser(int argc, const char* const* argv, void (*play)(Console&)) {
+  WebConsole console(MakeCommandTail(argc, argv));
+  theConsole = &console;
+  snail_begin();
+  const int status = Play(console, play);
+  theConsole = nullptr;
+  snail_end(status);
+  return status;
+}
+
+}  // namespace snail
+
+// A key event from the page, by its name (KeyboardEvent.key) and the
+// BrowserModifier bits held; 1 when the game takes the key.
+extern "C" EMSCRIPTEN_KEEPALIVE int snail_browser_key(const char* name, unsigned modifiers) {
+  return snail::theConsole != nullptr && snail::theConsole->TakeBrowserKey(name, modifiers) ? 1 : 0;
+}
