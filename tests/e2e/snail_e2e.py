@@ -568,10 +568,23 @@ def case_suspend(program):
         pane.close()
 
 
+def ended_by(pid):
+    """None while the process runs; once it has ended, the signal that killed
+    it (0 if none did), read from its entry while its shell has not reaped it
+    yet, or -1 when the shell already has (the shell's jobs line tells then)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):  # reaped before or while read
+        return -1
+    return int(fields[-1]) & 0x7F if fields[0] == "Z" else None
+
+
 def case_stopped_then_killed(program):
     """Stopped with Ctrl-Z, the game still dies of kill %1 and of kill -HUP %1
     from the shell, and leaves the terminal to the shell."""
-    for command, report in (("kill %1", "Terminated"), ("kill -HUP %1", "Hangup")):
+    for command, report, sig in (("kill %1", "Terminated", signal.SIGTERM),
+                                 ("kill -HUP %1", "Hangup", signal.SIGHUP)):
         pane = Pane(program, shell=True)
         try:
             pane.wait(lambda rows: rows[1].startswith("$"), "the shell prompt")
@@ -584,13 +597,17 @@ def case_stopped_then_killed(program):
             pane.tmux("send-keys", "-t", "e2e", "-l", command)
             pane.keys("Enter")
             deadline = time.monotonic() + DEADLINE
-            while os.path.exists("/proc/%d" % pid):
+            while ended_by(pid) is None:
                 check(time.monotonic() < deadline, "%s: the game did not end; screen:\n%s"
                       % (command, "\n".join(pane.rows()[1:])))
                 time.sleep(0.05)
-            pane.tmux("send-keys", "-t", "e2e", "-l", "jobs")
-            pane.keys("Enter")
-            pane.wait(lambda rows: any(report in r for r in rows), "the shell's %s line" % report)
+            killer = ended_by(pid)
+            if killer == -1:  # reaped already: the shell says how it ended
+                pane.tmux("send-keys", "-t", "e2e", "-l", "jobs")
+                pane.keys("Enter")
+                pane.wait(lambda rows: any(report in r for r in rows), "the shell's %s line" % report)
+            else:
+                check(killer == sig, "%s: the game ended by signal %d" % (command, killer))
             check(pane.info("alternate_on") == "0" and pane.info("cursor_flag") == "1",
                   "%s: the terminal is not the shell's" % command)
         finally:
