@@ -28,10 +28,6 @@
 #include "console/terminal_view.h"
 #include "console/tone_sink.h"
 
-// Last, so that its macros reach nothing above.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace snail {
 namespace {
 
@@ -63,18 +59,6 @@ std::chrono::milliseconds EscapeDelay() {
   return kDefaultEscapeDelay;
 }
 
-// Whether the current terminal can put the cursor anywhere, as the game needs.
-bool CanPlaceCursor() {
-  const char* move = tigetstr("cup");
-  return move != nullptr && move != reinterpret_cast<char*>(-1);
-}
-
-// Whether the game's screen is one of its own that goes away at the end.
-bool HasAlternateScreen() {
-  const char* enter = tigetstr("smcup");
-  return enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
-}
-
 // The message for a terminal that cannot be used, its name made safe: a name
 // from outside reaches no terminal as control codes.
 std::string UnusableTerminal() {
@@ -93,21 +77,22 @@ bool InForeground() {
   return owner <= 0 || owner == getpgrp();
 }
 
+// The modes the game plays in: each key as it comes (the console waits with
+// ppoll), not echoed, Enter as the carriage return it is; Ctrl-C, Ctrl-Z and
+// Ctrl-\ keep their meaning.
+termios GameModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  modes.c_lflag |= ISIG;
+  modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
 // Sets the terminal's modes once its output so far has gone out, through
 // interruptions by signals.
 void SetModes(const termios& modes) {
   while (tcsetattr(STDIN_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
-  }
-}
-
-// Writes the bytes to the terminal whole, through interruptions by signals;
-// gives up on an error (the terminal is gone).
-void WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }
 
@@ -161,7 +146,6 @@ class TerminalConsole final : public ConsoleBase {
 
   const sigset_t& waitMask_;        // the mask that lets the handled signals in
   std::unique_ptr<ToneSink> sink_;  // the sound device, or silence
-  SCREEN* terminal_ = nullptr;      // while open
   termios shellModes_{};            // the terminal's modes before we came
   bool haveShellModes_ = false;
   termios gameModes_{};  // the terminal's modes while the game is on it
@@ -184,31 +168,18 @@ bool TerminalConsole::Open(std::string& error) {
   escapeDelay_ = EscapeDelay();
   sink_ = OpenSoundDeviceAtFirstTone();
 
-  // The size comes from the terminal itself, never from stale LINES/COLUMNS.
-  use_env(FALSE);
-  use_tioctl(TRUE);
-  OutputWindow window;  // setting the modes waits for output that may be stopped
-  terminal_ = newterm(nullptr, stdout, stdin);
-  if (terminal_ != nullptr && !CanPlaceCursor()) {  // a hard-copy or dumb terminal
-    endwin();
-    delscreen(terminal_);
-    terminal_ = nullptr;
-  }
-  if (terminal_ == nullptr) {
+  if (!view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)) {
     error = UnusableTerminal();
     return false;
   }
-  set_term(terminal_);
   open_ = true;
   onScreen_ = true;
-  // cbreak, not raw: Ctrl-C and Ctrl-Z keep their meaning.
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // every update sent whole, even while keys are waiting
-  haveGameModes_ = tcgetattr(STDIN_FILENO, &gameModes_) == 0;
-  view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  if (haveShellModes_) {
+    gameModes_ = GameModes(shellModes_);
+    haveGameModes_ = true;
+    OutputWindow window;  // setting the modes waits for output that may be stopped
+    SetModes(gameModes_);
+  }
   view_.Resize(screen());
   return true;
 }
@@ -221,16 +192,12 @@ void TerminalConsole::Close(bool farewell) {
   if (farewell && touch) Flush();  // the last screen whole, where it stays in view
   // Without an alternate screen the game's screen, farewell and all, stays
   // on the user's screen anyway.
-  const bool ownScreen = HasAlternateScreen();
+  const bool ownScreen = view_.HasOwnScreen();
   open_ = false;
   if (touch) LeaveScreen();
   // The farewell is the last row printed, the one above the cursor.
-  if (farewell && touch && ownScreen) {
-    OutputWindow window;
-    WriteAll(view_.LastScreen(screen(), screen().CursorRow() - 1));
-  }
-  delscreen(terminal_);
-  terminal_ = nullptr;
+  if (farewell && touch && ownScreen) view_.WriteLastScreen(screen(), screen().CursorRow() - 1);
+  view_.Close();
   if (farewell) PlayOut();
 }
 
@@ -252,17 +219,15 @@ void TerminalConsole::PlayOut() {
 // Back to the user's own screen, modes, cursor and colours.
 void TerminalConsole::LeaveScreen() {
   OutputWindow window;
-  curs_set(1);
-  endwin();
+  view_.Leave();
   if (haveShellModes_) SetModes(shellModes_);
-  std::fflush(stdout);
   onScreen_ = false;
 }
 
 void TerminalConsole::SetTextMode() {
   // The terminal was put into its mode at the start; repaint it whole.
   screen().MarkAllChanged();
-  if (open_) clearok(curscr, TRUE);
+  view_.Repaint();
 }
 
 double TerminalConsole::SecondsSinceMidnight() {
@@ -400,10 +365,8 @@ void TerminalConsole::Resume() {
   {
     OutputWindow window;
     if (haveGameModes_) SetModes(gameModes_);
-    reset_prog_mode();
   }
   onScreen_ = true;
-  view_.ForgetCursor();
   view_.Resize(screen());
 }
 

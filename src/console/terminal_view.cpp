@@ -4,17 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "console/color_names.h"
 #include "console/console.h"
+#include "console/terminal_database.h"
 #include "console/terminal_signals.h"
 #include "console/text.h"
-
-// Last, so that its macros reach nothing above.
-#define NCURSES_NOMACROS
-#include <curses.h>
-#include <term.h>
 
 namespace snail {
 namespace {
@@ -23,122 +21,239 @@ namespace {
 constexpr int kNeededRows = 24;
 constexpr int kNeededColumns = Screen::kColumns;
 
-std::string* collected = nullptr;  // where Collect puts the bytes, while LastScreen runs
+// The bits of a terminal's list of attributes that cannot go with colours.
+constexpr int kNoColorDim = 16;
+constexpr int kNoColorBold = 32;
 
-int Collect(int byte) {
-  collected->push_back(static_cast<char>(byte));
-  return byte;
+// Writes the bytes to the terminal whole, through interruptions by signals;
+// gives up on an error (the terminal is gone).
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
 }
 
-bool HasString(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<char*>(-1) && *capability != '\0';
-}
-
-static_assert(kTerminalBlack == COLOR_BLACK && kTerminalRed == COLOR_RED &&
-              kTerminalGreen == COLOR_GREEN && kTerminalYellow == COLOR_YELLOW &&
-              kTerminalBlue == COLOR_BLUE && kTerminalMagenta == COLOR_MAGENTA &&
-              kTerminalCyan == COLOR_CYAN && kTerminalWhite == COLOR_WHITE);
+// A blank shows nothing but the black behind it, so every blank is drawn
+// with one look: a blank over a blank of another colour then sends nothing.
+// The snail's body is the cell most often beside a blank that changes (the
+// one it leaves, the pointer's), so its look saves a look change there.
+int LookOf(const Cell& cell) { return cell.character == U' ' ? kCyan : cell.color & 15; }
 
 }  // namespace
 
-void TerminalView::Open(bool utf8) {
+bool TerminalView::Open(bool utf8) {
   utf8_ = utf8;
-  SetUpColors();
-  curs_set(0);
-  leaveok(stdscr, TRUE);
+  if (!LoadTerminalEntry(STDOUT_FILENO)) return false;
+  moveCursor_ = TerminalString("cup");
+  if (moveCursor_ == nullptr) {  // a hard-copy or dumb terminal
+    Close();
+    return false;
+  }
+  enterScreen_ = TerminalString("smcup");
+  leaveScreen_ = TerminalString("rmcup");
+  hideCursor_ = TerminalString("civis");
+  showCursor_ = TerminalString("cnorm");
+  clearScreen_ = TerminalString("clear");
+  clearLine_ = TerminalString("el");
+  // Writing the last column moves the cursor on at once, and at the bottom
+  // right that scrolls the screen.
+  scrollsAtLastCell_ = TerminalFlag("am") && !TerminalFlag("xenl");
+  movesInLook_ = TerminalFlag("msgr");
+  lines_ = TerminalNumber("lines") > 0 ? TerminalNumber("lines") : kNeededRows;
+  columns_ = TerminalNumber("cols") > 0 ? TerminalNumber("cols") : kNeededColumns;
+  SetUpLooks();
+  entered_ = false;
+  cleared_ = false;
+  return true;
 }
 
-void TerminalView::SetUpColors() {
-  const bool colors = has_colors() && start_color() == OK && COLOR_PAIRS > 16;
-  // Pair 0 is the terminal's own colours, for the area around the board.
-  if (colors) use_default_colors();
-  const bool sixteen = colors && COLORS >= 16;
-  const bool canDim = HasString(tigetstr("dim"));
+void TerminalView::Close() {
+  UnloadTerminalEntry();
+  moveCursor_ = enterScreen_ = leaveScreen_ = hideCursor_ = showCursor_ = nullptr;
+  clearScreen_ = clearLine_ = nullptr;
+}
+
+void TerminalView::SetUpLooks() {
+  const char* setForeground = TerminalString("setaf");
+  const char* setBackground = TerminalString("setab");
+  const int colorCount = TerminalNumber("colors");
+  const bool colors = setForeground != nullptr && setBackground != nullptr && colorCount >= 8 &&
+                      TerminalNumber("pairs") > 16;
+  const bool sixteen = colors && colorCount >= 16;
+  const char* allOff = TerminalString("sgr0");
+  // Attributes go on only where they can go off again, and with colours
+  // only those that the terminal shows with colours.
+  const int noColorVideo = colors ? std::max(0, TerminalNumber("ncv")) : 0;
+  const bool canBold = allOff != nullptr && (noColorVideo & kNoColorBold) == 0;
+  const bool canDim = allOff != nullptr && (noColorVideo & kNoColorDim) == 0;
+  bold_.clear();
+  dim_.clear();
+  if (canBold) AppendPadded(bold_, TerminalString("bold"));
+  if (canDim) AppendPadded(dim_, TerminalString("dim"));
+  reset_.clear();
+  AppendPadded(reset_, allOff);
+  plain_ = reset_;
+  black_.clear();
+  if (colors) {
+    AppendPadded(plain_, TerminalString("op"));
+    AppendPadded(black_, WithParameters(setBackground, kTerminalBlack));
+  }
   for (int color = 0; color < 16; ++color) {
     const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
-    short foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
+    Look look;
+    look.foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
     // With eight colours, the bright ones are the bold ones.
-    attr_t attributes = named.bright && !sixteen ? A_BOLD : A_NORMAL;
+    look.bold = named.bright && !sixteen && !bold_.empty();
     // Grey as bold black is black on black where bold does not brighten:
     // dimmed white instead, or plain white where the terminal cannot dim.
     if (named.base == kTerminalBlack && !sixteen) {
-      foreground = kTerminalWhite;
-      attributes = canDim ? A_DIM : A_NORMAL;
+      look.foreground = kTerminalWhite;
+      look.bold = false;
+      look.dim = !dim_.empty();
     }
-    if (!colors) {
-      looks_[color] = {0, attributes};
-      continue;
+    foregroundOf_[color].clear();
+    if (colors) {
+      AppendPadded(foregroundOf_[color], WithParameters(setForeground, look.foreground));
+      look.background = kTerminalBlack;
+    } else {
+      look.foreground = -1;
     }
-    const auto pair = static_cast<short>(color + 1);
-    init_pair(pair, foreground, COLOR_BLACK);
-    looks_[color] = {pair, attributes};
+    looks_[color] = look;
   }
+  looks_[kPlain] = Look{};
 }
 
 void TerminalView::Flush(Screen& screen, bool lineInput) {
   if (tooSmall_) return;
   // A terminal of 24 rows shows rows 1 to 24; while a line is typed on row
   // 25, the view moves down with it so that the typing stays in sight.
-  const int top = lineInput ? std::max(1, screen.CursorRow() - LINES + 1) : 1;
+  const int top = lineInput ? std::max(1, screen.CursorRow() - lines_ + 1) : 1;
   if (top != viewTop_) {
     viewTop_ = top;
-    werase(stdscr);
     screen.MarkAllChanged();
   }
-  bool dirty = false;
-  if (screen.HasChanges()) {
-    screen.TakeChanges(
-        [this](int row, int column, const Cell& cell) { PutCell(row, column, cell); });
-    dirty = true;
+  if (!cleared_) {
+    ClearScreen();
+    screen.MarkAllChanged();
   }
-  const int row = screen.CursorRow() - viewTop_ + 1;
-  const int column = screen.CursorColumn();
-  const bool showCursor = lineInput && rowOffset_ + row <= LINES;
-  const bool cursorChanged = showCursor != cursorShown_;
-  if (cursorChanged) {
-    leaveok(stdscr, showCursor ? FALSE : TRUE);
-    cursorShown_ = showCursor;
-    dirty = true;
+  const int cursorLine = rowOffset_ + screen.CursorRow() - viewTop_ + 1;
+  const bool showCursor = lineInput && cursorLine <= lines_;
+  if (!showCursor) SetCursorShown(false);
+  screen.TakeChanges([this](int row, int column, const Cell& cell) { PutCell(row, column, cell); });
+  if (showCursor) {
+    MoveTo(cursorLine, columnOffset_ + screen.CursorColumn());
+    SetCursorShown(true);
   }
-  if (showCursor && (dirty || row != cursorRow_ || column != cursorColumn_)) {
-    wmove(stdscr, rowOffset_ + row - 1, columnOffset_ + column - 1);
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    dirty = true;
-  }
-  if (!dirty) return;
-  OutputWindow window;  // the writing may be stuck: signals to end still come in
-  if (cursorChanged) curs_set(showCursor ? 1 : 0);
-  wnoutrefresh(stdscr);
-  doupdate();
+  Send();
 }
 
 void TerminalView::PutCell(int row, int column, const Cell& cell) {
-  row += rowOffset_ - (viewTop_ - 1);  // the terminal's line and column
-  column += columnOffset_;
-  if (row <= rowOffset_ || row > LINES || column > COLS) return;  // out of view; a resize repaints
-  const wchar_t text[2] = {static_cast<wchar_t>(Shown(cell.character)), L'\0'};
-  // A blank shows nothing but the black behind it, so every blank is drawn
-  // with one look: a blank over a blank of another colour then sends nothing.
-  // The snail's body is the cell most often beside a blank that changes (the
-  // one it leaves, the pointer's), so its look saves a colour change there.
-  const Look& look = cell.character == U' ' ? looks_[kCyan] : looks_[cell.color & 15];
-  cchar_t glyph;
-  setcchar(&glyph, text, static_cast<attr_t>(look.attributes), look.pair, nullptr);
-  mvwadd_wchnstr(stdscr, row - 1, column - 1, &glyph, 1);
+  const int boardLine = row - viewTop_ + 1;  // the board's line, from 1
+  const int line = rowOffset_ + boardLine;   // the terminal's line and column
+  const int terminalColumn = columnOffset_ + column;
+  if (boardLine < 1 || line > lines_ || terminalColumn > columns_) return;  // out of view
+  const char32_t character = Shown(cell.character);
+  const int look = LookOf(cell);
+  ShownCell& shown =
+      shown_[static_cast<std::size_t>((boardLine - 1) * Screen::kColumns + column - 1)];
+  if (shown.character == character && shown.look == look) return;  // the terminal shows it already
+  if (Put(line, terminalColumn, character, look))
+    shown = {character, static_cast<std::uint8_t>(look)};
+}
+
+// Writes the character at the terminal's line and column, from 1, in the
+// look; false where it must not be written.
+bool TerminalView::Put(int line, int column, char32_t character, int look) {
+  if (scrollsAtLastCell_ && line == lines_ && column == columns_) return false;
+  MoveTo(line, column);
+  SetLook(look);
+  out_ += EncodeUtf8(character);
+  // After the last column the cursor has wrapped, or waits to: where it
+  // stands is not to be trusted.
+  if (column < columns_) {
+    cursorColumn_ = column + 1;
+  } else {
+    cursorLine_ = 0;
+  }
+  return true;
+}
+
+void TerminalView::MoveTo(int line, int column) {
+  if (line == cursorLine_ && column == cursorColumn_) return;
+  // Some terminals must not move the cursor with attributes or colours on.
+  if (!movesInLook_ && (look_ == kNoLook || looks_[look_] != Look{})) SetLook(kPlain);
+  AppendPadded(out_, WithParameters(moveCursor_, line - 1, column - 1));
+  cursorLine_ = line;
+  cursorColumn_ = column;
+}
+
+// Changes the look for the characters that follow, with as few bytes as the
+// look before allows: only what differs where the attributes stay or grow,
+// everything afresh where one must go.
+void TerminalView::SetLook(int look) {
+  if (look == look_) return;
+  static constexpr Look kAllOff{};
+  const Look& to = looks_[look];
+  const Look* from = look_ == kNoLook ? nullptr : &looks_[look_];
+  if (from == nullptr || (from->bold && !to.bold) || (from->dim && !to.dim) ||
+      (from->foreground >= 0 && to.foreground < 0) ||
+      (from->background >= 0 && to.background < 0)) {
+    out_ += to.foreground < 0 ? plain_ : reset_;
+    from = &kAllOff;
+  }
+  if (to.bold && !from->bold) out_ += bold_;
+  if (to.dim && !from->dim) out_ += dim_;
+  if (to.foreground != from->foreground) out_ += foregroundOf_[look];
+  if (to.background != from->background) out_ += black_;
+  look_ = look;
+}
+
+void TerminalView::SetCursorShown(bool shown) {
+  if (cursorShown_ == static_cast<int>(shown)) return;
+  AppendPadded(out_, shown ? showCursor_ : hideCursor_);
+  cursorShown_ = shown ? 1 : 0;
+}
+
+// Blanks the terminal's screen in its own colours. Where the game is not on
+// the terminal yet, it takes the game's own screen first and hides the cursor.
+void TerminalView::ClearScreen() {
+  if (!entered_) {
+    AppendPadded(out_, enterScreen_);
+    entered_ = true;
+    look_ = kNoLook;
+    cursorLine_ = 0;
+    cursorShown_ = -1;
+    SetCursorShown(false);
+  }
+  SetLook(kPlain);  // first: a terminal may clear in the current background
+  shown_.fill(ShownCell{});
+  cleared_ = true;
+  if (clearScreen_ != nullptr) {
+    AppendPadded(out_, clearScreen_, lines_);
+    cursorLine_ = 1;
+    cursorColumn_ = 1;
+    return;
+  }
+  // A terminal without a string for it gets a blank in every cell.
+  for (int line = 1; line <= lines_; ++line)
+    for (int column = 1; column <= columns_; ++column) Put(line, column, U' ', kPlain);
 }
 
 void TerminalView::Resize(Screen& screen) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resize_term(size.ws_row, size.ws_col);
-  tooSmall_ = LINES < kNeededRows || COLS < kNeededColumns;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    lines_ = size.ws_row;
+    columns_ = size.ws_col;
+  }
+  tooSmall_ = lines_ < kNeededRows || columns_ < kNeededColumns;
   // A larger terminal shows the board in its middle; at 24 rows it starts on
   // the first line, with row 25 out of view.
-  rowOffset_ = std::max(0, (LINES - Screen::kRows) / 2);
-  columnOffset_ = std::max(0, (COLS - Screen::kColumns) / 2);
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  rowOffset_ = std::max(0, (lines_ - Screen::kRows) / 2);
+  columnOffset_ = std::max(0, (columns_ - Screen::kColumns) / 2);
+  cleared_ = false;
   if (tooSmall_) {
     ShowSizeMessage();
   } else {
@@ -149,46 +264,64 @@ void TerminalView::Resize(Screen& screen) {
 void TerminalView::ShowSizeMessage() {
   char text[128];
   std::snprintf(text, sizeof text, "snail needs a terminal of at least %dx%d; this one is %dx%d",
-                kNeededColumns, kNeededRows, COLS, LINES);
-  OutputWindow window;
-  curs_set(0);
-  leaveok(stdscr, TRUE);
-  cursorShown_ = false;
-  werase(stdscr);
-  wattr_set(stdscr, A_NORMAL, 0, nullptr);  // no board: the terminal's own colours
-  mvwaddstr(stdscr, 0, 0, text);            // wraps at the terminal's edge
-  wnoutrefresh(stdscr);
-  doupdate();
+                kNeededColumns, kNeededRows, columns_, lines_);
+  ClearScreen();  // no board: the terminal's own colours
+  SetCursorShown(false);
+  int line = 1;  // wrapped at the terminal's edge
+  int column = 1;
+  for (const char* c = text; *c != '\0' && line <= lines_; ++c) {
+    Put(line, column, static_cast<unsigned char>(*c), kPlain);
+    if (++column > columns_) {
+      column = 1;
+      ++line;
+    }
+  }
+  Send();
 }
 
-std::string TerminalView::LastScreen(const Screen& screen, int lastRow) const {
+void TerminalView::Leave() {
+  if (!entered_) return;
+  // Where the game's screen stays, the shell goes on below it.
+  MoveTo(lines_, 1);
+  SetLook(kPlain);
+  AppendPadded(out_, showCursor_);
+  AppendPadded(out_, leaveScreen_);
+  out_ += '\r';
+  entered_ = false;
+  cleared_ = false;
+  cursorLine_ = 0;
+  Send();
+}
+
+void TerminalView::WriteLastScreen(const Screen& screen, int lastRow) {
   winsize size{};
   const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
-  const int width = sized ? size.ws_col : COLS;
+  const int width = sized ? size.ws_col : columns_;
   const int left = std::max(0, (width - Screen::kColumns) / 2);  // where the board stood
   const int shown = std::min(Screen::kColumns, width - left);
-  // Where writing the last column moves the cursor on at once, that move
-  // ends the row.
-  const bool wrapsAtEdge = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
-  const char* clearLine = tigetstr("el");
-  std::string out;
-  collected = &out;
   for (int row = 1; row <= lastRow; ++row) {
-    vid_puts(A_NORMAL, 0, nullptr, Collect);
-    if (HasString(clearLine)) tputs(clearLine, 1, Collect);  // nothing else stays on the line
-    out.append(static_cast<std::size_t>(left), ' ');
-    // Every cell of the board's width, so that the board stays a black band.
+    SetLook(kPlain);
+    AppendPadded(out_, clearLine_);  // nothing else stays on the line
+    out_.append(static_cast<std::size_t>(left), ' ');
+    // Every cell of the board's width, so that the board stays a black band,
+    // each in its own colour.
     for (int column = 1; column <= shown; ++column) {
       const Cell& cell = screen.At(row, column);
-      const Look& look = looks_[cell.color & 15];
-      vid_puts(static_cast<attr_t>(look.attributes), look.pair, nullptr, Collect);
-      out += EncodeUtf8(Shown(cell.character));
+      SetLook(cell.color & 15);
+      out_ += EncodeUtf8(Shown(cell.character));
     }
-    vid_puts(A_NORMAL, 0, nullptr, Collect);
-    if (!wrapsAtEdge || left + shown < width) out += "\r\n";
+    SetLook(kPlain);
+    // Where writing the last column moved the cursor on, that ended the row.
+    if (!scrollsAtLastCell_ || left + shown < width) out_ += "\r\n";
   }
-  collected = nullptr;
-  return out;
+  Send();
+}
+
+void TerminalView::Send() {
+  if (out_.empty()) return;
+  OutputWindow window;  // the writing may be stuck: signals to end still come in
+  WriteAll(out_);
+  out_.clear();
 }
 
 // A character as the terminal may be sent it: never a control code, and

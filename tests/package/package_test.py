@@ -57,8 +57,9 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Package"), "snail")
         self.assertEqual(self.field("Section"), "games")
         depends = self.field("Depends")
-        for library in ("libc6", "libncursesw6"):
+        for library in ("libc6", "libtinfo6"):
             self.assertIn(library, depends)
+        self.assertNotIn("libncursesw6", depends, "the terminal database alone draws the screen")
         self.assertIn("libasound2", self.field("Recommends"), "sound is loaded when it is there")
 
     def test_programs_module_pages_and_licence_are_installed(self):
