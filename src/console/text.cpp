@@ -21,10 +21,10 @@ std::pair<char32_t, std::size_t> DecodeOne(std::string_view text, std::size_t i)
   return {*character, length};
 }
 
-// How many cells the terminal library gives a character: the C library's
-// width, which ncursesw goes by, taken under a UTF-8 locale of our own so
-// that neither the user's locale nor a test's changes the answer. Without
-// that locale only printable ASCII counts as one cell.
+// How many cells a terminal gives a character: the C library's width, which
+// terminals go by, taken under a UTF-8 locale of our own so that neither the
+// user's locale nor a test's changes the answer. Without that locale only
+// printable ASCII counts as one cell.
 int CellWidth(char32_t c) {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
   if (utf8 == locale_t{}) return c >= 0x20 && c < 0x7F ? 1 : -1;
