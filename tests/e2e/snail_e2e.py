@@ -658,6 +658,98 @@ def case_blocked_output(program):
             os.close(master)
 
 
+class WrapAtOnceScreen:
+    """What a terminal without the delayed wrap shows (TERM=ansi): writing its
+    last column moves the cursor to the next line at once, and writing its
+    bottom right cell scrolls the screen up a line. Reads the cursor moves,
+    clearing, inserting and text of its terminal description; colours are
+    left out."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.lines = [[" "] * width for _ in range(height)]
+        self.row = self.column = 0
+
+    def next_line(self):
+        self.row += 1
+        if self.row == self.height:
+            self.lines = self.lines[1:] + [[" "] * self.width]
+            self.row -= 1
+
+    def feed(self, text):
+        for piece in re.split(r"(\x1b\[[0-9;]*[@-~]|\x1b.)", text):
+            if piece.startswith("\x1b["):
+                params = [int(p) if p else 1 for p in piece[2:-1].split(";")]
+                final, line = piece[-1], self.lines[self.row]
+                if final == "H":
+                    self.row, self.column = params[0] - 1, (params + [1])[1] - 1
+                elif final == "D":
+                    self.column = max(0, self.column - params[0])
+                elif final == "@":  # blanks inserted, the rest of the line pushed right
+                    line[self.column:] = ([" "] * params[0] + line[self.column:])[:self.width - self.column]
+                elif final in "JK":
+                    line[self.column:] = [" "] * (self.width - self.column)
+                    if final == "J":
+                        for below in self.lines[self.row + 1:]:
+                            below[:] = [" "] * self.width
+                elif final != "m":
+                    raise Failure("a sequence this terminal does not have: %r" % piece)
+                continue
+            for c in piece if not piece.startswith("\x1b") else "":
+                if c == "\r":
+                    self.column = 0
+                elif c == "\n":
+                    self.next_line()
+                elif c >= " ":
+                    self.lines[self.row][self.column] = c
+                    self.column += 1
+                    if self.column == self.width:
+                        self.column = 0
+                        self.next_line()
+
+    def rows(self):
+        return [""] + ["".join(line) for line in self.lines]
+
+
+def case_wrap_at_once(program):
+    """On a terminal that wraps as soon as its last column is written, so
+    that its bottom right cell scrolls the screen, the board stands whole
+    and in place: the title on top, the menu with its pointer below."""
+    pid, master = pty.fork()
+    if pid == 0:
+        try:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ.update(TERM="ansi", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            os.execv(program, [program])
+        finally:
+            os._exit(127)
+    try:
+        output = b""
+
+        def read_until_quiet():
+            nonlocal output
+            deadline = time.monotonic() + DEADLINE
+            while select.select([master], [], [], 0.3)[0] or not output:
+                check(time.monotonic() < deadline, "no quiet screen; output %r" % output[-200:])
+                output += os.read(master, 65536)
+            screen = WrapAtOnceScreen(80, 25)
+            screen.feed(output.decode("utf-8", "replace"))
+            return screen.rows()
+
+        for pointer, key in ((15, None), (17, b"\x1b[B"), (15, b"\x1b[A")):
+            if key:
+                os.write(master, key)
+            rows = read_until_quiet()
+            shown = "\n".join(rows[1:])
+            check(menu_shown(rows) and pointer_row(rows) == pointer,
+                  "no menu with its pointer on row %d:\n%s" % (pointer, shown))
+            check(at(rows, 6, 29, 23) == "K U B R O     S N A I L", "the title moved:\n" + shown)
+    finally:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        os.close(master)
+
+
 def case_title(program):
     """The title above the menu: the banner in magenta, the subtitle, the
     script word and the two snails facing each other."""
