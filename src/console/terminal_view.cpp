@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "console/color_names.h"
@@ -41,6 +42,10 @@ void WriteAll(std::string_view bytes) {
 // The snail's body is the cell most often beside a blank that changes (the
 // one it leaves, the pointer's), so its look saves a look change there.
 int LookOf(const Cell& cell) { return cell.character == U' ' ? kCyan : cell.color & 15; }
+
+std::size_t Utf8Length(char32_t character) {
+  return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+}
 
 }  // namespace
 
@@ -83,6 +88,9 @@ void TerminalView::SetUpLooks() {
   const bool colors = setForeground != nullptr && setBackground != nullptr && colorCount >= 8 &&
                       TerminalNumber("pairs") > 16;
   const bool sixteen = colors && colorCount >= 16;
+  // Erasing paints the board's black only where the terminal erases in the
+  // current background; without colours a blank is a blank.
+  erasesInLook_ = !colors || TerminalFlag("bce");
   const char* allOff = TerminalString("sgr0");
   // Attributes go on only where they can go off again, and with colours
   // only those that the terminal shows with colours.
@@ -142,7 +150,9 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
   const int cursorLine = rowOffset_ + screen.CursorRow() - viewTop_ + 1;
   const bool showCursor = lineInput && cursorLine <= lines_;
   if (!showCursor) SetCursorShown(false);
-  screen.TakeChanges([this](int row, int column, const Cell& cell) { PutCell(row, column, cell); });
+  screen.TakeChanges([this, &screen](int row, int column, const Cell& cell) {
+    PutCell(screen, row, column, cell);
+  });
   if (showCursor) {
     MoveTo(cursorLine, columnOffset_ + screen.CursorColumn());
     SetCursorShown(true);
@@ -150,7 +160,7 @@ void TerminalView::Flush(Screen& screen, bool lineInput) {
   Send();
 }
 
-void TerminalView::PutCell(int row, int column, const Cell& cell) {
+void TerminalView::PutCell(const Screen& screen, int row, int column, const Cell& cell) {
   const int boardLine = row - viewTop_ + 1;  // the board's line, from 1
   const int line = rowOffset_ + boardLine;   // the terminal's line and column
   const int terminalColumn = columnOffset_ + column;
@@ -160,8 +170,32 @@ void TerminalView::PutCell(int row, int column, const Cell& cell) {
   ShownCell& shown =
       shown_[static_cast<std::size_t>((boardLine - 1) * Screen::kColumns + column - 1)];
   if (shown.character == character && shown.look == look) return;  // the terminal shows it already
+  if (character == U' ' && EraseRest(screen, row, column)) return;
   if (Put(line, terminalColumn, character, look))
     shown = {character, static_cast<std::uint8_t>(look)};
+}
+
+// Where the board reaches the terminal's right edge and the model's row is
+// blank from the column on, erasing to the line's end draws those blanks at
+// once, if that takes fewer bytes than the blanks the terminal lacks.
+bool TerminalView::EraseRest(const Screen& screen, int row, int column) {
+  if (clearLine_ == nullptr || !erasesInLook_ || columnOffset_ + Screen::kColumns != columns_)
+    return false;
+  const int boardLine = row - viewTop_ + 1;
+  const auto start = static_cast<std::size_t>((boardLine - 1) * Screen::kColumns);
+  std::size_t lacking = 0;
+  for (int c = column; c <= Screen::kColumns; ++c) {
+    if (screen.At(row, c).character != U' ') return false;
+    const ShownCell& shown = shown_[start + static_cast<std::size_t>(c - 1)];
+    if (shown.character != U' ' || shown.look == kNoLook) ++lacking;
+  }
+  if (lacking <= std::strlen(clearLine_)) return false;
+  MoveTo(rowOffset_ + boardLine, columnOffset_ + column);
+  SetLook(kCyan);
+  AppendPadded(out_, clearLine_);
+  for (int c = column; c <= Screen::kColumns; ++c)
+    shown_[start + static_cast<std::size_t>(c - 1)] = {U' ', static_cast<std::uint8_t>(kCyan)};
+  return true;
 }
 
 // Writes the character at the terminal's line and column, from 1, in the
@@ -183,11 +217,39 @@ bool TerminalView::Put(int line, int column, char32_t character, int look) {
 
 void TerminalView::MoveTo(int line, int column) {
   if (line == cursorLine_ && column == cursorColumn_) return;
+  const char* move = WithParameters(moveCursor_, line - 1, column - 1);
+  if (line == cursorLine_ && column > cursorColumn_ && RewriteUpTo(column, std::strlen(move)))
+    return;
   // Some terminals must not move the cursor with attributes or colours on.
   if (!movesInLook_ && (look_ == kNoLook || looks_[look_] != Look{})) SetLook(kPlain);
-  AppendPadded(out_, WithParameters(moveCursor_, line - 1, column - 1));
+  AppendPadded(out_, move);
   cursorLine_ = line;
   cursorColumn_ = column;
+}
+
+// Moves the cursor on along its line to the column by writing again what
+// the board's cells on the way show, where that takes no more than limit
+// bytes: blanks in the current look (any look of the board shows a blank as
+// the same black), other characters only where they have that look.
+bool TerminalView::RewriteUpTo(int column, std::size_t limit) {
+  if (look_ == kNoLook || look_ == kPlain) return false;
+  const int boardLine = cursorLine_ - rowOffset_;
+  const int first = cursorColumn_ - columnOffset_;  // the board's columns on the way
+  const int last = column - columnOffset_ - 1;
+  if (boardLine < 1 || boardLine > Screen::kRows || first < 1 || last > Screen::kColumns)
+    return false;
+  const std::size_t start = static_cast<std::size_t>((boardLine - 1) * Screen::kColumns);
+  std::size_t bytes = 0;
+  for (int c = first; c <= last; ++c) {
+    const ShownCell& shown = shown_[start + static_cast<std::size_t>(c - 1)];
+    if (shown.look == kNoLook || (shown.character != U' ' && shown.look != look_)) return false;
+    bytes += Utf8Length(shown.character);
+    if (bytes > limit) return false;
+  }
+  for (int c = first; c <= last; ++c)
+    out_ += EncodeUtf8(shown_[start + static_cast<std::size_t>(c - 1)].character);
+  cursorColumn_ = column;
+  return true;
 }
 
 // Changes the look for the characters that follow, with as few bytes as the
@@ -228,8 +290,13 @@ void TerminalView::ClearScreen() {
     cursorShown_ = -1;
     SetCursorShown(false);
   }
-  SetLook(kPlain);  // first: a terminal may clear in the current background
-  shown_.fill(ShownCell{});
+  // Where the board covers the terminal and clearing paints in the current
+  // background, the board's blanks come with the clearing; elsewhere the
+  // terminal's own colours go first.
+  const bool blackBoard = clearScreen_ != nullptr && erasesInLook_ && !tooSmall_ &&
+                          columns_ == Screen::kColumns && lines_ <= Screen::kRows;
+  SetLook(blackBoard ? kCyan : kPlain);
+  shown_.fill(blackBoard ? ShownCell{U' ', static_cast<std::uint8_t>(kCyan)} : ShownCell{});
   cleared_ = true;
   if (clearScreen_ != nullptr) {
     AppendPadded(out_, clearScreen_, lines_);

@@ -69,9 +69,11 @@ class TerminalView {
   };
 
   void SetUpLooks();
-  void PutCell(int row, int column, const Cell& cell);
+  void PutCell(const Screen& screen, int row, int column, const Cell& cell);
+  bool EraseRest(const Screen& screen, int row, int column);
   bool Put(int line, int column, char32_t character, int look);
   void MoveTo(int line, int column);
+  bool RewriteUpTo(int column, std::size_t limit);
   void SetLook(int look);
   void SetCursorShown(bool shown);
   void ClearScreen();
@@ -89,6 +91,7 @@ class TerminalView {
   const char* clearLine_ = nullptr;    // from the cursor to the line's end
   bool scrollsAtLastCell_ = false;     // writing the bottom right cell scrolls the screen
   bool movesInLook_ = true;            // the cursor may move while attributes are on
+  bool erasesInLook_ = false;          // erasing paints the current background
 
   Look looks_[kLooks];
   // The strings that make the looks, with their padding: attributes on,
