@@ -110,28 +110,35 @@ void TerminalView::SetUpLooks() {
     AppendPadded(black_, WithParameters(setBackground, kTerminalBlack));
   }
   for (int color = 0; color < 16; ++color) {
-    const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
-    Look look;
-    look.foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
-    // With eight colours, the bright ones are the bold ones.
-    look.bold = named.bright && !sixteen && !bold_.empty();
-    // Grey as bold black is black on black where bold does not brighten:
-    // dimmed white instead, or plain white where the terminal cannot dim.
-    if (named.base == kTerminalBlack && !sixteen) {
-      look.foreground = kTerminalWhite;
-      look.bold = false;
-      look.dim = !dim_.empty();
-    }
+    looks_[color] = GameLook(color, colors, sixteen);
     foregroundOf_[color].clear();
-    if (colors) {
-      AppendPadded(foregroundOf_[color], WithParameters(setForeground, look.foreground));
-      look.background = kTerminalBlack;
-    } else {
-      look.foreground = -1;
-    }
-    looks_[color] = look;
+    if (colors)
+      AppendPadded(foregroundOf_[color], WithParameters(setForeground, looks_[color].foreground));
   }
   looks_[kPlain] = Look{};
+}
+
+// How the terminal shows a game colour: by its name, on black where the
+// terminal has colours, with the attributes it can show.
+TerminalView::Look TerminalView::GameLook(int color, bool colors, bool sixteen) const {
+  const NamedColor& named = kColorsByName[static_cast<std::size_t>(color)];
+  Look look;
+  look.foreground = static_cast<short>(named.base + (named.bright && sixteen ? 8 : 0));
+  // With eight colours, the bright ones are the bold ones.
+  look.bold = named.bright && !sixteen && !bold_.empty();
+  // Grey as bold black is black on black where bold does not brighten:
+  // dimmed white instead, or plain white where the terminal cannot dim.
+  if (named.base == kTerminalBlack && !sixteen) {
+    look.foreground = kTerminalWhite;
+    look.bold = false;
+    look.dim = !dim_.empty();
+  }
+  if (colors) {
+    look.background = kTerminalBlack;
+  } else {
+    look.foreground = -1;
+  }
+  return look;
 }
 
 void TerminalView::Flush(Screen& screen, bool lineInput) {

@@ -69,6 +69,7 @@ class TerminalView {
   };
 
   void SetUpLooks();
+  Look GameLook(int color, bool colors, bool sixteen) const;
   void PutCell(const Screen& screen, int row, int column, const Cell& cell);
   bool EraseRest(const Screen& screen, int row, int column);
   bool Put(int line, int column, char32_t character, int look);
