@@ -36,6 +36,8 @@ class ConsoleBase : public Console {
 
   double Random() override;
   void Reseed(double seed) override;
+  // The local time of day, from the system's clock.
+  double SecondsSinceMidnight() override;
   std::string CommandTail() override { return commandTail_; }
   std::string NumberText(double x) override { return FormatNumber(x); }
 

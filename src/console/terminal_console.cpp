@@ -119,7 +119,6 @@ class TerminalConsole final : public ConsoleBase {
 
   void SetTextMode() override;
   void Tone(double frequency, double ticks) override { sink_->Play(frequency, ticks); }
-  double SecondsSinceMidnight() override;
   MonotonicTime Now() override { return Clock::now(); }
   void WaitForInput(MonotonicTime deadline) override;
 
@@ -228,16 +227,6 @@ void TerminalConsole::SetTextMode() {
   // The terminal was put into its mode at the start; repaint it whole.
   screen().MarkAllChanged();
   view_.Repaint();
-}
-
-double TerminalConsole::SecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 // The screen goes out when the game waits; keys read in between (a burst of

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <optional>
 #include <string>
@@ -50,7 +49,6 @@ class WebConsole final : public ConsoleBase {
 
   void SetTextMode() override { screen().MarkAllChanged(); }
   void Tone(double frequency, double ticks) override;
-  double SecondsSinceMidnight() override;
   MonotonicTime Now() override;
   void WaitForInput(MonotonicTime deadline) override;
   // The board as the game left it, to the page.
@@ -111,16 +109,6 @@ void WebConsole::HandOverSound() {
     const std::size_t count = synth_->Render(samples_);
     snail_play_samples(samples_.data(), static_cast<int>(count));
   }
-}
-
-double WebConsole::SecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 MonotonicTime WebConsole::Now() {
