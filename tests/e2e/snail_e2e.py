@@ -614,20 +614,27 @@ def case_stopped_then_killed(program):
             pane.close()
 
 
+def start_on_pty(program, term):
+    """The program on an 80x25 pseudo-terminal of the test's own, for what
+    tmux cannot show; returns its pid and the terminal's master side."""
+    pid, master = pty.fork()
+    if pid == 0:
+        try:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.environ.update(TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            os.execv(program, [program])
+        finally:
+            os._exit(127)
+    return pid, master
+
+
 def case_blocked_output(program):
     """While the game's output is stopped (Ctrl-S), SIGTERM, SIGINT and SIGHUP
     still end it: it dies of the signal with the terminal's modes put back.
     A pseudo-terminal of the test's own stands for the terminal, as tmux
     never stops reading."""
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        pid, master = pty.fork()
-        if pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-                os.execv(program, [program])
-            finally:
-                os._exit(127)
+        pid, master = start_on_pty(program, "xterm-256color")
         try:
             output = b""
             deadline = time.monotonic() + DEADLINE
@@ -715,14 +722,7 @@ def case_wrap_at_once(program):
     """On a terminal that wraps as soon as its last column is written, so
     that its bottom right cell scrolls the screen, the board stands whole
     and in place: the title on top, the menu with its pointer below."""
-    pid, master = pty.fork()
-    if pid == 0:
-        try:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.environ.update(TERM="ansi", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-            os.execv(program, [program])
-        finally:
-            os._exit(127)
+    pid, master = start_on_pty(program, "ansi")
     try:
         output = b""
 
