@@ -306,7 +306,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
     parser.add_argument("--reps", type=int, default=3)
     parser.add_argument("--window", type=float, default=3.0)
-    parser.add_argument("--starts", type=int, default=15, help="starts for the first-screen time")
+    parser.add_argument("--starts", type=int, default=60, help="starts for the first-screen time")
     parser.add_argument("--also", action="append", default=[], metavar="NAME=PATH",
                         help="another build of snail to measure beside these, say of main")
     args = parser.parse_args()
@@ -325,20 +325,27 @@ def main():
     if "snail" not in programs:
         sys.exit(f"no snail in {args.build}: build it first")
 
+    # The first screens come first, before any probe is placed (a uprobe on a
+    # program's file slows every start of it), one start of each program in
+    # turn, so that they share whatever else the machine is doing.
+    print(f"first screens: {args.starts} starts each", file=sys.stderr)
+    starts = {name: [] for name in programs}
+    for _ in range(args.starts):
+        for name, (kind, path) in programs.items():
+            marker = b"QUIT" if kind == "snail" else PEERS[name][1]
+            starts[name] += first_screen_ms([path], marker, 1)
+
     counter = DrawCounter()
     runs = {name: [] for name in programs}
-    starts = {name: [] for name in programs}
     try:
         for rep in range(args.reps):
             for name, (kind, path) in programs.items():
                 print(f"run {rep + 1}/{args.reps}: {name}", file=sys.stderr)
                 if kind == "snail":
                     runs[name].append(measure_snail(path, args.window, counter))
-                    marker = b"QUIT"
                 else:
                     _, marker, key = PEERS[name]
                     runs[name].append(measure_peer(path, marker, key, args.window))
-                starts[name] += first_screen_ms([path], marker, max(1, args.starts // args.reps))
     finally:
         counter.remove()
 
