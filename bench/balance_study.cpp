@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "console/headless_console.h"
+#include "game/game.h"
 #include "race/pacer.h"
 #include "race/run_race.h"
-#include "shell/game.h"
 
 namespace {
 

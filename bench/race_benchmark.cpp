@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "console/headless_console.h"
+#include "game/game.h"
 #include "race/pacer.h"
 #include "race/run_race.h"
-#include "shell/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The sink's dealings with the device, on a pretend PCM that plays when the
 // test says so: what reaches the device, in what order, and that nothing
 // ever waits.
-#include "console/alsa_sink.h"
+#include "console/sound/alsa_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "console/headless_console.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "game/game.h"
 #include "race/pacer.h"
-#include "shell/game.h"
 
 namespace snail {
 

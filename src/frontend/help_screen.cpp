@@ -5,7 +5,7 @@
 
 #include "console/keys.h"
 #include "frontend/title_screen.h"
-#include "shell/poll_key.h"
+#include "game/poll_key.h"
 
 namespace snail {
 namespace {

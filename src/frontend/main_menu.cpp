@@ -9,9 +9,9 @@
 #include "frontend/menu.h"
 #include "frontend/options_menu.h"
 #include "frontend/title_screen.h"
+#include "game/poll_key.h"
 #include "race/run_race.h"
 #include "shell/goodbye.h"
-#include "shell/poll_key.h"
 
 namespace snail {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace snail {
 

@@ -11,8 +11,8 @@
 #include "frontend/rename_player.h"
 #include "frontend/shown_number.h"
 #include "frontend/title_screen.h"
-#include "shell/poll_key.h"
-#include "shell/rounding.h"
+#include "game/poll_key.h"
+#include "game/rounding.h"
 
 namespace snail {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/text.h"
-#include "shell/rounding.h"
+#include "game/rounding.h"
 
 namespace snail {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/text.h"
+#include "game/rounding.h"
 #include "race/racer.h"
-#include "shell/rounding.h"
 
 namespace snail {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/rounding.h"
+#include "game/rounding.h"
 
 namespace snail {
 namespace {

@@ -6,13 +6,13 @@
 
 #include "console/keys.h"
 #include "console/text.h"
+#include "game/poll_key.h"
+#include "game/rounding.h"
 #include "race/commentator.h"
 #include "race/outcomes.h"
 #include "race/pacer.h"
 #include "race/racer.h"
 #include "shell/goodbye.h"
-#include "shell/poll_key.h"
-#include "shell/rounding.h"
 
 namespace snail {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 #include "rtm/boundary.h"
 #include "rtm/boundary_fingerprint.h"
 

@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 #include "shell/play_game.h"
 
 int main(int argc, char** argv) { return snail::RunOnTerminal(argc, argv, snail::PlayGame); }

@@ -1,6 +1,6 @@
 #include "shell/play_game.h"
 
-#include "shell/game.h"
+#include "game/game.h"
 #include "shell/start_up.h"
 
 namespace snail {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_decoder.h"
 #include "console/keys.h"
+#include "console/terminal/key_decoder.h"
 #include "console/text.h"
 
 namespace snail {

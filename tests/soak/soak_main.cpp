@@ -16,8 +16,8 @@
 #include <string>
 
 #include "console/headless_console.h"
+#include "game/game.h"
 #include "key_walk.h"
-#include "shell/game.h"
 #include "shell/start_up.h"
 #include "watched_console.h"
 

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "console/headless_console.h"
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
+#include "game/game.h"
 #include "key_walk.h"
 #include "places.h"
-#include "shell/game.h"
 
 namespace snail {
 

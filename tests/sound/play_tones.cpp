@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "console/tone_sink.h"
+#include "console/sound/tone_sink.h"
 
 int main(int argc, char** argv) {
   auto sink =

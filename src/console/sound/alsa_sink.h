@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "console/tone_sink.h"
+#include "console/sound/tone_sink.h"
 #include "console/tone_synth.h"
 
 namespace snail {

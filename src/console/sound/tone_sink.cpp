@@ -1,8 +1,8 @@
-#include "console/tone_sink.h"
+#include "console/sound/tone_sink.h"
 
 #include <utility>
 
-#include "console/alsa_sink.h"
+#include "console/sound/alsa_sink.h"
 
 namespace snail {
 namespace {

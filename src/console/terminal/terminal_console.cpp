@@ -1,7 +1,7 @@
 // The terminal console: the screen model shown on the user's terminal by
 // TerminalView, keys read from standard input and decoded by KeyDecoder,
 // signals noted by their handlers and acted on between the game's steps.
-#include "console/terminal_console.h"
+#include "console/terminal/terminal_console.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "console/console_base.h"
-#include "console/key_decoder.h"
-#include "console/terminal_signals.h"
-#include "console/terminal_view.h"
-#include "console/tone_sink.h"
+#include "console/sound/tone_sink.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminal_view.h"
 
 namespace snail {
 namespace {

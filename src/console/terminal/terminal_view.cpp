@@ -1,4 +1,4 @@
-#include "console/terminal_view.h"
+#include "console/terminal/terminal_view.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 
 #include "console/color_names.h"
 #include "console/console.h"
-#include "console/terminal_database.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_database.h"
+#include "console/terminal/terminal_signals.h"
 #include "console/text.h"
 
 namespace snail {

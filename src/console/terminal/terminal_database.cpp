@@ -1,4 +1,4 @@
-#include "console/terminal_database.h"
+#include "console/terminal/terminal_database.h"
 
 #include <cctype>
 #include <cstring>

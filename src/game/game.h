@@ -2,8 +2,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "race/race.h"
-#include "shell/settings.h"
+#include "game/race.h"
+#include "game/settings.h"
 
 namespace snail {
 

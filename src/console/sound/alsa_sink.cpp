@@ -1,4 +1,4 @@
-#include "console/alsa_sink.h"
+#include "console/sound/alsa_sink.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
