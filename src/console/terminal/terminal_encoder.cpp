@@ -202,16 +202,17 @@ void TerminalEncoder::SetCursorShown(bool shown) {
 
 // Blanks the terminal's screen: in the board's black where blackBoard, else
 // in the terminal's own colours. Where the game is not on the terminal yet,
-// it takes the game's own screen first and hides the cursor.
+// it takes the game's own screen first. The cursor goes out of sight.
 void TerminalEncoder::Clear(bool blackBoard) {
   if (!shows_.entered) {
     Append(caps_.enterScreen);
     shows_.entered = true;
-    shows_.look = TerminalShows::kNoLook;
-    shows_.cursorLine = 0;
-    shows_.cursorShown = -1;
-    SetCursorShown(false);
   }
+  // Another program's writing may have changed the look and the cursor too.
+  shows_.look = TerminalShows::kNoLook;
+  shows_.cursorLine = 0;
+  shows_.cursorShown = -1;
+  SetCursorShown(false);
   blackBoard = blackBoard && !caps_.clearScreen.empty();
   SetLook(blackBoard ? kBlankLook : kPlainLook);
   shows_.board.Forget();
