@@ -750,6 +750,48 @@ def case_wrap_at_once(program):
         os.close(master)
 
 
+def case_partial_update(program):
+    """Down at the menu on xterm-256color and vt100: only the pointer moves,
+    every other cell stays as it was, character and colour."""
+    for term in ("xterm-256color", "vt100"):
+        pane = Pane(program, term=term)
+        try:
+            before_rows = wait_menu(pane)
+            before = pane.cells()
+            pane.keys("Down")
+            rows = wait_menu(pane, 17)
+            after = pane.cells()
+            for row in range(1, 26):
+                want = before_rows[row]
+                if row in (15, 17):
+                    want = want[:31] + ("   " if row == 15 else "_@/") + want[34:]
+                check(rows[row] == want, "%s: row %d is %r, expected %r" % (term, row, rows[row], want))
+                if row not in (15, 17):
+                    check(after[row] == before[row], "%s: row %d's colours changed" % (term, row))
+            check(after[15][35:41] == before[15][35:41], "%s: START! changed: %s" % (term, after[15][35:41]))
+        finally:
+            pane.close()
+
+
+def case_intruder(program):
+    """Text that another program writes on the terminal over the board (a
+    background job, wall) is gone after the next whole redraw of the menu."""
+    for term in ("tmux-256color", "screen", "xterm-256color"):
+        pane = Pane(program, term=term)
+        try:
+            wait_menu(pane)
+            pane.keys("Down")
+            seen = wait_menu(pane, 17)
+            with open(pane.info("pane_tty"), "w") as tty:
+                tty.write("\x1b[0m\r\nBroadcast message from root: the system is going down\r\n")
+            pane.wait(lambda rows: any("Broadcast" in row for row in rows), "the other program's text")
+            pane.keys("P", "P")  # players 2, and back to 1: the menu drawn whole twice
+            rows = pane.wait(lambda rows: rows == seen, "the menu as it was, the other text gone")
+            check(menu_shown(rows), "%s: no menu" % term)
+        finally:
+            pane.close()
+
+
 def case_title(program):
     """The title above the menu: the banner in magenta, the subtitle, the
     script word and the two snails facing each other."""
