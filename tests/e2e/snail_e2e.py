@@ -837,19 +837,24 @@ def case_partial_update(program):
 
 def case_intruder(program):
     """Text that another program writes on the terminal over the board (a
-    background job, wall) is gone after the next whole redraw of the menu."""
+    background job, wall) is gone after the next whole redraw of the menu,
+    or after Ctrl-L."""
     for term in ("tmux-256color", "screen", "xterm-256color"):
         pane = Pane(program, term=term)
         try:
             wait_menu(pane)
             pane.keys("Down")
             seen = wait_menu(pane, 17)
-            with open(pane.info("pane_tty"), "w") as tty:
-                tty.write("\x1b[0m\r\nBroadcast message from root: the system is going down\r\n")
-            pane.wait(lambda rows: any("Broadcast" in row for row in rows), "the other program's text")
-            pane.keys("P", "P")  # players 2, and back to 1: the menu drawn whole twice
-            rows = pane.wait(lambda rows: rows == seen, "the menu as it was, the other text gone")
-            check(menu_shown(rows), "%s: no menu" % term)
+            # Players 2 and back to 1, the menu drawn whole twice; or Ctrl-L,
+            # which the menu then ignores.
+            for keys in (("P", "P"), ("C-l",)):
+                with open(pane.info("pane_tty"), "w") as tty:
+                    tty.write("\x1b[0m\r\nBroadcast message from root: the system is going down\r\n")
+                pane.wait(lambda rows: any("Broadcast" in row for row in rows), "the other program's text")
+                pane.keys(*keys)
+                rows = pane.wait(lambda rows: rows == seen, "after %s the menu as it was, the other "
+                                 "text gone" % " ".join(keys))
+                check(menu_shown(rows), "%s: no menu" % term)
         finally:
             pane.close()
 
