@@ -35,10 +35,12 @@ BENCHMARK(BM_RacePasses)->Arg(60000);
 void BM_ScreenFullOfText(benchmark::State& state) {
   snail::HeadlessConsole console;
   const std::string line(80, '"');
+  snail::ShownScreen shown(true);
   for (auto _ : state) {
     console.Locate(1, 1);
     for (int row = 1; row <= 25; ++row) console.PrintInline(line);
-    console.screen().TakeChanges([](int, int, const snail::Cell&) {});
+    shown.Differences(console.screen(), 1, snail::Screen::kRows,
+                      [](int, int, const snail::Cell&) { return true; });
   }
 }
 BENCHMARK(BM_ScreenFullOfText);

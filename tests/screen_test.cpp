@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
 
 namespace snail {
 namespace {
@@ -52,21 +56,45 @@ TEST(Screen, CellsKeepTheColourTheyWereWrittenIn) {
   EXPECT_EQ(screen.CursorColumn(), 7) << "one cell per character, not per byte";
 }
 
-TEST(Screen, ReportsOnlyChangedCells) {
+// What an output is handed: the cells where it differs from the model,
+// once; a write that leaves a cell as it was counts no change at all.
+TEST(Screen, OutputIsHandedOnlyTheCellsThatDiffer) {
   Screen screen;
-  screen.TakeChanges([](int, int, const Cell&) {});
+  ShownScreen shown(true);
+  std::vector<std::pair<int, int>> handed;
+  auto flush = [&] {
+    handed.clear();
+    shown.Differences(screen, 1, Screen::kRows, [&](int row, int column, const Cell&) {
+      handed.emplace_back(row, column);
+      return true;
+    });
+  };
+  flush();
+  EXPECT_EQ(handed.size(), std::size_t{Screen::kRows * Screen::kColumns}) << "nothing is known";
   screen.Locate(5, 10);
-  screen.Write("ab");
+  screen.Write("_@/");
+  screen.Locate(5, 11);
+  screen.Write(" ");  // a racer's step: its body blanked, then drawn again
+  screen.Locate(5, 11);
+  screen.Write("@");
+  screen.SetColor(kYellow);
+  screen.Locate(7, 1);
+  screen.Write(" ");  // a blank in another colour shows the same
+  flush();
+  EXPECT_EQ(handed, (std::vector<std::pair<int, int>>{{5, 10}, {5, 11}, {5, 12}}));
+
+  const std::uint64_t revision = screen.Revision();
   screen.Locate(5, 10);
-  screen.Write("a");  // the same cell again: no change
-  int changes = 0;
-  screen.TakeChanges([&](int row, int column, const Cell&) {
-    ++changes;
-    EXPECT_EQ(row, 5);
-    EXPECT_TRUE(column == 10 || column == 11);
-  });
-  EXPECT_EQ(changes, 2);
-  EXPECT_FALSE(screen.HasChanges());
+  screen.SetColor(kWhite);
+  screen.Write("_@/");
+  EXPECT_EQ(screen.Revision(), revision) << "the same cells again";
+  EXPECT_TRUE(shown.UpToDate(screen, 1));
+  flush();
+  EXPECT_TRUE(handed.empty());
+
+  shown.Forget(25, 80);
+  flush();
+  EXPECT_EQ(handed, (std::vector<std::pair<int, int>>{{25, 80}}));
 }
 
 }  // namespace

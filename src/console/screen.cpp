@@ -6,13 +6,11 @@
 
 namespace snail {
 
-Screen::Screen() { changed_.set(); }
+Screen::Screen() = default;
 
 void Screen::Clear() {
-  for (std::size_t i = 0; i < cells_.size(); ++i) {
-    if (cells_[i] != Cell{}) changed_.set(i);
-    cells_[i] = Cell{};
-  }
+  for (std::size_t i = 0; i < cells_.size(); ++i) Put(i, Cell{});
+  ++clearings_;
   row_ = 1;
   column_ = 1;
 }
@@ -26,12 +24,7 @@ void Screen::Locate(int row, int column) {
 
 void Screen::WriteCharacter(char32_t character) {
   if (column_ > kColumns) NextRow();
-  const std::size_t i = Index(row_, column_);
-  const Cell cell{character, static_cast<std::uint8_t>(color_)};
-  if (cells_[i] != cell) {
-    cells_[i] = cell;
-    changed_.set(i);
-  }
+  Put(Index(row_, column_), Cell{character, static_cast<std::uint8_t>(color_)});
   ++column_;
 }
 
@@ -54,8 +47,7 @@ void Screen::Backspace() {
     return;
   }
   const std::size_t i = Index(row_, column_);
-  if (cells_[i].character != U' ') changed_.set(i);
-  cells_[i].character = U' ';
+  Put(i, Cell{U' ', cells_[i].color});
 }
 
 const Cell& Screen::At(int row, int column) const { return cells_[Index(row, column)]; }
@@ -80,7 +72,23 @@ void Screen::NextRow() {
 void Screen::ScrollUp() {
   std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - kColumns, cells_.end(), Cell{});
-  changed_.set();
+  ++revision_;
+}
+
+void Screen::Put(std::size_t index, const Cell& cell) {
+  if (cells_[index] == cell) return;
+  cells_[index] = cell;
+  ++revision_;
+}
+
+void ShownScreen::Forget() {
+  cells_.fill(kUnknown);
+  forgotten_ = true;
+}
+
+void ShownScreen::Forget(int line, int column) {
+  cells_[Index(line, column)] = kUnknown;
+  forgotten_ = true;
 }
 
 }  // namespace snail

@@ -76,6 +76,8 @@ std::u32string DecodeUtf8(std::string_view text) {
   return result;
 }
 
+int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+
 std::string EncodeUtf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -129,6 +131,10 @@ bool IsSingleCell(char32_t c) {
   // Private use: no two fonts agree on what, or how wide, these are.
   if ((c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000) return false;
   return CellWidth(c) == 1;  // controls are -1, combining marks 0, wide characters 2
+}
+
+char32_t ShowableCharacter(char32_t c, bool asciiOnly) {
+  return IsSingleCell(c) && (!asciiOnly || c < 0x7F) ? c : U'?';
 }
 
 }  // namespace snail

@@ -12,6 +12,8 @@ namespace snail {
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(char32_t character);
 std::string EncodeUtf8(std::u32string_view text);
+// Bytes of the character's UTF-8 sequence, 1 to 4.
+int Utf8Length(char32_t character);
 
 // One UTF-8 sequence at a time, for input that comes byte by byte.
 // Utf8SequenceLength is how many bytes a lead byte's sequence takes: 1 for
@@ -35,5 +37,8 @@ std::string AsciiLower(std::string_view text);
 // character, nor the replacement character that stands for an undecodable
 // byte.
 bool IsSingleCell(char32_t character);
+// What an output shows for a screen cell's character: the character, or "?"
+// where it is no single cell or, with asciiOnly, beyond ASCII.
+char32_t ShowableCharacter(char32_t character, bool asciiOnly = false);
 
 }  // namespace snail

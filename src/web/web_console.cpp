@@ -47,7 +47,7 @@ class WebConsole final : public ConsoleBase {
   // the browser from acting on it too).
   bool TakeBrowserKey(std::string_view name, unsigned modifiers);
 
-  void SetTextMode() override { screen().MarkAllChanged(); }
+  void SetTextMode() override { shown_.Forget(); }
   void Tone(double frequency, double ticks) override;
   MonotonicTime Now() override;
   void WaitForInput(MonotonicTime deadline) override;
@@ -66,7 +66,8 @@ class WebConsole final : public ConsoleBase {
 
   std::optional<ToneSynth> synth_;     // from the first tone on
   int sampleRate_ = 0;                 // of the page's audio; 0: it has none
-  std::vector<std::int32_t> cells_;    // changed cells for the page, reused
+  ShownScreen shown_{false};           // what the page's board shows, colours of blanks too
+  std::vector<std::int32_t> cells_;    // cells for the page that differ, reused
   std::vector<std::int16_t> samples_;  // the next piece of sound, reused
   bool lineInput_ = false;             // ReadLine is reading: the cursor shows
   std::array<int, 3> cursorShown_{};   // row (0: hidden), column, colour, as last sent
@@ -138,12 +139,11 @@ double WebConsole::WaitMilliseconds(MonotonicTime deadline) {
 }
 
 void WebConsole::Flush() {
-  screen().TakeChanges([this](int row, int column, const Cell& cell) {
+  shown_.Differences(screen(), 1, Screen::kRows, [this](int row, int column, const Cell& cell) {
     cells_.push_back((row - 1) * Screen::kColumns + (column - 1));
-    // What a cell cannot show stands as "?", as on a terminal.
-    cells_.push_back(
-        static_cast<std::int32_t>(IsSingleCell(cell.character) ? cell.character : U'?'));
+    cells_.push_back(static_cast<std::int32_t>(ShowableCharacter(cell.character)));
     cells_.push_back(cell.color);
+    return true;
   });
   if (!cells_.empty()) snail_show_cells(cells_.data(), static_cast<int>(cells_.size() / 3));
   cells_.clear();

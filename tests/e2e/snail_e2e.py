@@ -614,14 +614,14 @@ def case_stopped_then_killed(program):
             pane.close()
 
 
-def start_on_pty(program, term):
+def start_on_pty(program, term, **environment):
     """The program on an 80x25 pseudo-terminal of the test's own, for what
     tmux cannot show; returns its pid and the terminal's master side."""
     pid, master = pty.fork()
     if pid == 0:
         try:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-            os.environ.update(TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            os.environ.update(TERM=term, LANG="C.UTF-8", LC_ALL="C.UTF-8", **environment)
             os.execv(program, [program])
         finally:
             os._exit(127)
@@ -663,6 +663,68 @@ def case_blocked_output(program):
                 os.kill(pid, signal.SIGKILL)
                 os.waitpid(pid, 0)
             os.close(master)
+
+
+JUNK_ENTRIES = r"""
+snail-text-cup|a cursor string that takes text,
+	am, xenl, cols#80, lines#25,
+	clear=\E[H\E[2J, cup=\E[%p1%s;%p2%sH, el=\E[K,
+snail-slow|every string with a long mandatory delay,
+	am, xenl, cols#80, lines#25,
+	clear=\E[H\E[2J$<5000/>, cup=\E[%i%p1%d;%p2%dH$<5000/>, el=\E[K$<5000/>,
+	setaf=\E[3%p1%dm$<5000/>, setab=\E[4%p1%dm, colors#8, pairs#64, sgr0=\E[m$<5000/>,
+"""
+
+
+def case_broken_entry(program):
+    """A terminal entry whose cursor string takes text gets one line and
+    status 1, the terminal's modes untouched; one whose strings each ask for
+    5 s of padding still shows the menu and ends on SIGTERM."""
+    if shutil.which("tic") is None:
+        raise Skipped("tic not found (Debian package ncurses-bin)")
+    folder = tempfile.mkdtemp(prefix="snail-e2e-")
+    try:
+        source = os.path.join(folder, "junk.src")
+        with open(source, "w") as out:
+            out.write(JUNK_ENTRIES)
+        subprocess.run(["tic", "-x", "-o", folder, source], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for term in ("snail-text-cup", "snail-slow"):
+            pid, master = start_on_pty(program, term, TERMINFO=folder)
+            try:
+                output = b""
+                deadline = time.monotonic() + DEADLINE
+                status = None
+                while status is None:
+                    check(time.monotonic() < deadline, "%s: the game hangs; output %r" % (term, output[-200:]))
+                    if select.select([master], [], [], 0.1)[0]:
+                        try:
+                            output += os.read(master, 65536)
+                        except OSError:  # the program is gone, and the terminal with it
+                            pass
+                    if term == "snail-slow" and b"UIT" in output:
+                        os.kill(pid, signal.SIGTERM)
+                    done, code = os.waitpid(pid, os.WNOHANG)
+                    if done:
+                        status = code
+                pid = 0
+                if term == "snail-text-cup":
+                    check(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1, "status %#x" % status)
+                    line = "snail: cannot use this terminal (TERM=%s)\r\n" % term
+                    check(output == line.encode(), "%s: output %r" % (term, output))
+                    modes = termios.tcgetattr(master)[3]
+                    check(modes & termios.ECHO and modes & termios.ICANON,
+                          "%s: the terminal's modes are not the shell's" % term)
+                else:
+                    check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM,
+                          "%s: status %#x" % (term, status))
+            finally:
+                if pid:
+                    os.kill(pid, signal.SIGKILL)
+                    os.waitpid(pid, 0)
+                os.close(master)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 class WrapAtOnceScreen:
@@ -748,6 +810,53 @@ def case_wrap_at_once(program):
         os.kill(pid, signal.SIGKILL)
         os.waitpid(pid, 0)
         os.close(master)
+
+
+def case_partial_update(program):
+    """Down at the menu on xterm-256color and vt100: only the pointer moves,
+    every other cell stays as it was, character and colour."""
+    for term in ("xterm-256color", "vt100"):
+        pane = Pane(program, term=term)
+        try:
+            before_rows = wait_menu(pane)
+            before = pane.cells()
+            pane.keys("Down")
+            rows = wait_menu(pane, 17)
+            after = pane.cells()
+            for row in range(1, 26):
+                want = before_rows[row]
+                if row in (15, 17):
+                    want = want[:31] + ("   " if row == 15 else "_@/") + want[34:]
+                check(rows[row] == want, "%s: row %d is %r, expected %r" % (term, row, rows[row], want))
+                if row not in (15, 17):
+                    check(after[row] == before[row], "%s: row %d's colours changed" % (term, row))
+            check(after[15][35:41] == before[15][35:41], "%s: START! changed: %s" % (term, after[15][35:41]))
+        finally:
+            pane.close()
+
+
+def case_intruder(program):
+    """Text that another program writes on the terminal over the board (a
+    background job, wall) is gone after the next whole redraw of the menu,
+    or after Ctrl-L."""
+    for term in ("tmux-256color", "screen", "xterm-256color"):
+        pane = Pane(program, term=term)
+        try:
+            wait_menu(pane)
+            pane.keys("Down")
+            seen = wait_menu(pane, 17)
+            # Players 2 and back to 1, the menu drawn whole twice; or Ctrl-L,
+            # which the menu then ignores.
+            for keys in (("P", "P"), ("C-l",)):
+                with open(pane.info("pane_tty"), "w") as tty:
+                    tty.write("\x1b[0m\r\nBroadcast message from root: the system is going down\r\n")
+                pane.wait(lambda rows: any("Broadcast" in row for row in rows), "the other program's text")
+                pane.keys(*keys)
+                rows = pane.wait(lambda rows: rows == seen, "after %s the menu as it was, the other "
+                                 "text gone" % " ".join(keys))
+                check(menu_shown(rows), "%s: no menu" % term)
+        finally:
+            pane.close()
 
 
 def case_title(program):

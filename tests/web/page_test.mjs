@@ -2,13 +2,15 @@
 // and the board read back through the page's hook (snailBoard.hook).
 //
 //     node page_test.mjs --page DIR --headless PROGRAM --out DIR CASE...
-//     node page_test.mjs --page DIR --headless PROGRAM --measure
+//     node page_test.mjs --page DIR --headless PROGRAM --measure [--compare OTHER-DIR]
 //
 // DIR holds index.html, snail.js and snail.wasm; PROGRAM is
 // snail_headless_screen, which plays the same keys on the headless console.
 // Exit status 0 when every case passes, 1 when one fails, 77 (skipped) when
 // Chromium, playwright-core or the page is missing. --measure prints the
-// page's size and how soon its main menu is drawn, and asserts nothing.
+// page's size, how soon its main menu is drawn and the script time of a race
+// at the default speed, and asserts nothing; with --compare, the race's
+// script time of the page in OTHER-DIR too, the two in turn.
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -29,7 +31,7 @@ function parseArguments(argv) {
   const options = {cases: []};
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
-    if (arg === '--page' || arg === '--headless' || arg === '--out') {
+    if (arg === '--page' || arg === '--headless' || arg === '--out' || arg === '--compare') {
       options[arg.slice(2)] = argv[++i];
     } else if (arg === '--measure') {
       options.measure = true;
@@ -352,6 +354,54 @@ async function measure(browser, url, options) {
   times.sort((a, b) => a - b);
   console.log(`main menu drawn after ${times.map((t) => t.toFixed(0)).join(', ')} ms ` +
               `from the start of loading; median ${times[2].toFixed(0)} ms`);
+  const pages = [{name: options.page, url, script: [], frames: [], wakes: []}];
+  if (options.compare) {
+    const other = await serve(options.compare);
+    pages.push({name: options.compare, url: other.url, server: other.server, script: [], frames: [],
+                wakes: []});
+  }
+  for (let round = 0; round < 5; ++round) {
+    for (const page of pages) {
+      const {script, frames, wakes} = await raceScript(browser, page.url, options);
+      page.script.push(script);
+      page.frames.push(frames);
+      page.wakes.push(wakes);
+    }
+  }
+  const median = (values) => [...values].sort((a, b) => a - b)[2];
+  for (const page of pages) {
+    console.log(`${page.name}: a race at the default speed over ${RACE_MS} ms: script ` +
+                `${page.script.map((t) => (t * 1000).toFixed(1)).join(', ')} ms, median ` +
+                `${(median(page.script) * 1000).toFixed(1)} ms; median ${median(page.frames)} frames, ` +
+                `${median(page.wakes)} wake-ups`);
+    if (page.server) page.server.kill();
+  }
+  if (pages.length === 2)
+    console.log(`script time, ${pages[1].name} / ${pages[0].name}: ` +
+                `${(median(pages[1].script) / median(pages[0].script)).toFixed(2)}`);
+}
+
+const RACE_MS = 5000;
+
+// A race started from the menu: its script time and frames drawn over
+// RACE_MS, from the browser's own metrics.
+async function raceScript(browser, url, options) {
+  const page = await new Page(browser, url).open();
+  await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+  await page.press('s');
+  await page.page.waitForTimeout(500);  // the race screen drawn
+  const session = await page.page.context().newCDPSession(page.page);
+  await session.send('Performance.enable');
+  const metric = (all, name) => all.metrics.find((m) => m.name === name).value;
+  const counts = () => page.hook(() => [snailBoard.hook.frames, snailBoard.hook.wakes]);
+  const [frames, wakes] = await counts();
+  const start = await session.send('Performance.getMetrics');
+  await page.page.waitForTimeout(RACE_MS);
+  const stop = await session.send('Performance.getMetrics');
+  const [framesAfter, wakesAfter] = await counts();
+  await page.close();
+  return {script: metric(stop, 'ScriptDuration') - metric(start, 'ScriptDuration'),
+          frames: framesAfter - frames, wakes: wakesAfter - wakes};
 }
 
 async function main() {

@@ -49,6 +49,8 @@ constexpr auto kPumpInterval = 50ms;
 constexpr timespec kBackgroundLook{0, 200'000'000};
 // At the end, the tones still queued play out for at most this long.
 constexpr auto kPlayOutLimit = 2s;
+// Ctrl-L.
+constexpr std::string_view kRepaintKey = "\x0c";
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -225,7 +227,6 @@ void TerminalConsole::LeaveScreen() {
 
 void TerminalConsole::SetTextMode() {
   // The terminal was put into its mode at the start; repaint it whole.
-  screen().MarkAllChanged();
   view_.Repaint();
 }
 
@@ -321,9 +322,13 @@ void TerminalConsole::ReadBytes() {
   EndRun(kEndOfInputStatus);  // end of input, or the terminal is gone
 }
 
-// The decoded keys into the queue, in the order typed.
+// The decoded keys into the queue, in the order typed. Ctrl-L repaints the
+// terminal whole, as terminal programs do, and goes on to the game too.
 void TerminalConsole::TakeKeys() {
-  for (std::string& key : decoded_) Enqueue(std::move(key));
+  for (std::string& key : decoded_) {
+    if (key == kRepaintKey) view_.Repaint();
+    Enqueue(std::move(key));
+  }
   decoded_.clear();
 }
 
