@@ -367,6 +367,13 @@ void TerminalView::Leave() {
   Send();
 }
 
+std::string TerminalView::RestoreBytes() const {
+  std::string bytes = plain_;
+  AppendPadded(bytes, showCursor_);
+  AppendPadded(bytes, leaveScreen_);
+  return bytes;
+}
+
 void TerminalView::WriteLastScreen(const Screen& screen, int lastRow) {
   winsize size{};
   const bool sized = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;

@@ -42,6 +42,9 @@ class TerminalView {
   // Gives the terminal back: the cursor shown on its bottom line, its own
   // colours, its own screen.
   void Leave();
+  // What Leave sends but the cursor's move, for a moment when nothing else
+  // may be done: the terminal's own colours, its cursor, its own screen.
+  std::string RestoreBytes() const;
   // Once the game's screen is left: writes rows 1 to lastRow of the model,
   // in their colours, on the terminal's own screen from the cursor down,
   // each row ended by a line end, as far across as the board stood.
