@@ -205,6 +205,10 @@ void TerminalConsole::Close(bool farewell) {
   if (farewell && touch && ownScreen) view_.WriteLastScreen(screen(), screen().CursorRow() - 1);
   view_.Close();
   if (farewell) PlayOut();
+  // Closing the device may wait on it as well (a pipe to a command that
+  // never ends): signals to end still come in.
+  OutputWindow window;
+  sink_.reset();
 }
 
 // The tones already queued sound to their end, the user's terminal already
@@ -236,13 +240,14 @@ void TerminalConsole::LeaveScreen() {
 }
 
 void TerminalConsole::Tone(double frequency, double ticks) {
+  if (!sink_) return;   // the run is over
   OutputWindow window;  // the device may be stuck: signals to end still come in
   sink_->Play(frequency, ticks);
 }
 
 // Tones that did not fit the device's buffer, as it frees.
 void TerminalConsole::PumpSound() {
-  if (!sink_->Pending()) return;
+  if (!sink_ || !sink_->Pending()) return;
   OutputWindow window;
   sink_->Pump();
 }
@@ -279,7 +284,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     MonotonicTime until = deadline;
     // A lone ESC becomes Escape once the rest of a sequence is late.
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
-    if (sink_->Pending()) until = std::min(until, now + kPumpInterval);
+    if (sink_ && sink_->Pending()) until = std::min(until, now + kPumpInterval);
     WaitAndReadInput(until, now);
     ActOnSignals();
     HoldWhileTooSmall();

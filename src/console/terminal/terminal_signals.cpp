@@ -36,8 +36,9 @@ volatile std::sig_atomic_t restoreOutput = -1;
 volatile std::sig_atomic_t screenTaken = 0;  // the game's screen is on the terminal
 volatile std::sig_atomic_t restoring = 0;    // a handler has begun to put it back
 
-// Half a second for a write to finish once the run must end.
-constexpr long kGraceNanoseconds = 500'000'000;
+// How long a write may still take once the run must end: the run ends
+// within half a second of the signal either way.
+constexpr long kGraceNanoseconds = 400'000'000;
 
 constexpr int kNotedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 // Without a handler each of these ends the process where it stands, with the
