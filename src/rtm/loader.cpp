@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/text.h"
@@ -161,33 +162,54 @@ std::optional<std::string> Untrusted(const std::string& path, int file) {
   }
 }
 
-// A copy of the open file that nobody can change, from which the module is
-// checked and loaded: what runs is what was checked, even if the file is
-// replaced, truncated or rewritten meanwhile. -1, with the reason, when none
-// can be made.
-int SealedCopy(int file, std::string& reason) {
+// The parts of the file that loading and checking it read, as first and
+// last byte plus one: the ELF header, the loadable segments (which hold the
+// program headers, the dynamic symbols and the notes) and the table of
+// sections. Debugging data and the full symbol table stay out.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
+                                                                 const ElfW(Ehdr) & header,
+                                                                 std::uint64_t fileSize) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{
+      {0, header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))}};
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+    for (const ElfW(Phdr) & segment : segments)
+      if (segment.p_type == PT_LOAD)
+        parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
+  const std::uint64_t sectionsEnd =
+      header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
+  if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
+    parts.emplace_back(header.e_shoff, sectionsEnd);
+  return parts;
+}
+
+// A copy that nobody can change of those parts of the open file, each at
+// its own offset, from which the module is checked and loaded: what runs is
+// what was checked, even if the file is replaced, truncated or rewritten
+// meanwhile. -1, with the reason, when none can be made.
+int SealedCopy(int file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& parts,
+               std::string& reason) {
   const int copy = memfd_create("snail-rtm module", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (copy < 0) {
     reason = std::string("cannot be copied: ") + std::strerror(errno);
     return -1;
   }
   char buffer[65536];
-  off_t at = 0;
-  for (;;) {
-    const ssize_t count = pread(file, buffer, sizeof buffer, at);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      if (count == 0) break;
-      reason = std::string("cannot be read: ") + std::strerror(errno);
-      close(copy);
-      return -1;
+  for (auto [at, end] : parts) {
+    while (at < end) {
+      const std::size_t size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at));
+      const ssize_t count = pread(file, buffer, size, static_cast<off_t>(at));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0 ||
+          pwrite(copy, buffer, static_cast<std::size_t>(count), static_cast<off_t>(at)) != count) {
+        reason = count == 0 ? std::string("changed while it was read")
+                            : std::string("cannot be copied: ") + std::strerror(errno);
+        close(copy);
+        return -1;
+      }
+      at += static_cast<std::uint64_t>(count);
     }
-    if (write(copy, buffer, static_cast<std::size_t>(count)) != count) {
-      reason = std::string("cannot be copied: ") + std::strerror(errno);
-      close(copy);
-      return -1;
-    }
-    at += count;
   }
   if (fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
     reason = std::string("cannot be sealed: ") + std::strerror(errno);
@@ -247,24 +269,27 @@ std::optional<std::string> Misfit(std::uint32_t version, std::uint64_t fingerpri
 
 // Whether the file's dynamic symbols define the entry as a function that
 // the program can look up.
-bool ExportsEntry(int file, const ElfW(Ehdr) & header) {
+bool ExportsEntry(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
   if (header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0) return false;
   std::vector<ElfW(Shdr)> sections(header.e_shnum);
   if (!Read(file, sections.data(), sections.size() * sizeof(ElfW(Shdr)), header.e_shoff))
     return false;
-  for (const ElfW(Shdr) & symbols : sections) {
-    if (symbols.sh_type != SHT_DYNSYM || symbols.sh_entsize != sizeof(ElfW(Sym)) ||
-        symbols.sh_link >= sections.size())
+  const auto within = [fileSize](const ElfW(Shdr) & section) {
+    return section.sh_offset <= fileSize && section.sh_size <= fileSize - section.sh_offset;
+  };
+  for (const ElfW(Shdr) & table : sections) {
+    if (table.sh_type != SHT_DYNSYM || table.sh_entsize != sizeof(ElfW(Sym)) ||
+        table.sh_link >= sections.size() || !within(table) || !within(sections[table.sh_link]))
       continue;
-    const ElfW(Shdr)& names = sections[symbols.sh_link];
-    constexpr std::size_t kLength = sizeof SNAIL_RTM_ENTRY;  // with its NUL
-    for (std::uint64_t at = 0; at + sizeof(ElfW(Sym)) <= symbols.sh_size; at += sizeof(ElfW(Sym))) {
-      ElfW(Sym) symbol{};
-      char name[kLength] = {};
-      if (!Read(file, &symbol, sizeof symbol, symbols.sh_offset + at)) return false;
-      if (symbol.st_name + std::uint64_t{kLength} > names.sh_size) continue;
-      if (!Read(file, name, kLength, names.sh_offset + symbol.st_name)) return false;
-      if (std::memcmp(name, SNAIL_RTM_ENTRY, kLength) != 0) continue;
+    std::vector<ElfW(Sym)> symbols(table.sh_size / sizeof(ElfW(Sym)));
+    std::string names(sections[table.sh_link].sh_size, '\0');
+    if (!Read(file, symbols.data(), symbols.size() * sizeof(ElfW(Sym)), table.sh_offset) ||
+        !Read(file, names.data(), names.size(), sections[table.sh_link].sh_offset))
+      return false;
+    for (const ElfW(Sym) & symbol : symbols) {
+      if (symbol.st_name >= names.size() ||
+          std::string_view(names.c_str() + symbol.st_name) != SNAIL_RTM_ENTRY)
+        continue;
       const int binding = ELF64_ST_BIND(symbol.st_info);
       return symbol.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
              (binding == STB_GLOBAL || binding == STB_WEAK) &&
@@ -307,7 +332,9 @@ std::optional<std::string> Refused(int file) {
   const std::uint64_t fingerprint =
       std::uint64_t{note->fingerprintHigh} << 32 | note->fingerprintLow;
   if (auto misfit = Misfit(note->version, fingerprint, note->size)) return misfit;
-  if (!ExportsEntry(file, header))
+  struct stat status {};
+  if (fstat(file, &status) != 0 ||
+      !ExportsEntry(file, header, static_cast<std::uint64_t>(status.st_size)))
     return "not this program's module: it has no entry " SNAIL_RTM_ENTRY;
   return std::nullopt;
 }
@@ -319,8 +346,12 @@ LoadResult Load(const std::string& path, int file) {
     return {nullptr, Refusal(path, "not a loadable module (not a regular file)")};
   if (const std::optional<std::string> reason = Untrusted(path, file))
     return {nullptr, Refusal(path, "not trusted: " + *reason)};
+  ElfW(Ehdr) header{};
+  if (const std::optional<std::string> reason = Unloadable(file, header))
+    return {nullptr, Refusal(path, "not a loadable module (" + *reason + ")")};
   std::string reason;
-  const int copy = SealedCopy(file, reason);
+  const int copy = SealedCopy(
+      file, PartsToCopy(file, header, static_cast<std::uint64_t>(status.st_size)), reason);
   if (copy < 0) return {nullptr, Refusal(path, "not a loadable module (" + reason + ")")};
   if (const std::optional<std::string> refusal = Refused(copy)) {
     close(copy);

@@ -64,7 +64,7 @@ void SetScreenTaken(bool taken);
 // While one lives, the handled signals come in at once, even in the middle
 // of writing to the terminal, waiting for its output to drain or handing
 // tones to the sound device. A signal to end then gives the writing 0.4
-// second; if it is still stuck (output stopped with Ctrl-S, a terminal that
+// seconds; if it is still stuck (output stopped with Ctrl-S, a terminal that
 // reads no more), the terminal is put back at once and the process dies of
 // the signal.
 class OutputWindow {
