@@ -19,37 +19,53 @@ from faults import MENU, Failure, Game, Skipped, check, describe, died_of, run_c
 
 # A game that missed its signal runs on; one that took it ends well before.
 LOST_AFTER = 5
+TRIES = 200
+
+
+# Each screen: the keys that reach it from the main menu, a text it shows,
+# and a key that makes it write again at once.
+SCREENS = [
+    ("main menu", b"", MENU, b"p"),
+    ("main menu", b"", MENU, b"\x1b[B"),
+    ("options", b"o", b"OMMENTATOR", b"c"),
+    ("renaming", b"on", b"Rename player 1", b"a"),
+    ("help", b"h", b"Moves upwards", b" "),
+    ("outcome", b"sd", b"!", b"x"),
+]
 
 
 def lost_signal(program):
-    """200 tries: a signal to end, typed or sent, and at once a key that
-    redraws the menu. Every one ends the game with the terminal back."""
-    typed = [(b"\x03", b"p", signal.SIGINT), (b"\x03", b"\x1b[B", signal.SIGINT),
-             (b"\x1c", b"p", signal.SIGQUIT), (b"\x1c", b"\x1b[B", signal.SIGQUIT)]
-    sent = [(signal.SIGTERM, b"\x1b[B\x1b[A" * 40), (signal.SIGHUP, b"p" * 40)]
+    """TRIES tries: a signal to end, typed or sent, and at once a key that
+    makes the screen write. Every one ends the game with the terminal back."""
+    typed = [(b"\x03", signal.SIGINT), (b"\x1c", signal.SIGQUIT)]
+    sent = [signal.SIGTERM, signal.SIGHUP]
     failures, slowest = [], 0.0
-    for attempt in range(200):
+    for attempt in range(TRIES):
+        screen, keys, text, redraw = SCREENS[attempt % len(SCREENS)]
         game = Game(program)
         try:
             game.wait_for(MENU)
-            if attempt % 10 < 8:
-                control, key, expected = typed[attempt % len(typed)]
-                game.send(control + key)
+            if keys:
+                game.send(keys)
+                game.wait_for(text)
+            if attempt % 5 < 4:
+                control, expected = typed[attempt % len(typed)]
+                game.send(control + redraw)
             else:
-                expected, keys = sent[attempt % len(sent)]
-                game.send(keys)  # a burst of redraws, and the signal inside it
+                expected = sent[attempt % len(sent)]
+                game.send(redraw * 40)  # a burst of writing, and the signal inside it
                 os.kill(game.pid, expected)
             start = time.monotonic()
             status = game.ended(LOST_AFTER)
             slowest = max(slowest, time.monotonic() - start)
             if not died_of(status, expected) or not game.modes_restored():
-                failures.append("try %d, %s: %s, modes %s" % (
-                    attempt, expected.name, describe(status),
+                failures.append("try %d, %s at the %s: %s, modes %s" % (
+                    attempt, expected.name, screen, describe(status),
                     "restored" if game.modes_restored() else "raw"))
         finally:
             game.close()
     print("slowest end: %.3f s" % slowest)
-    check(not failures, "%d of 200 lost or unclean:\n%s" % (len(failures), "\n".join(failures)))
+    check(not failures, "%d of %d lost or unclean:\n%s" % (len(failures), TRIES, "\n".join(failures)))
 
 
 FATAL = ["SIGPIPE", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF", "SIGXCPU",

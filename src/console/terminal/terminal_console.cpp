@@ -166,7 +166,8 @@ class TerminalConsole final : public ConsoleBase {
 
 bool TerminalConsole::Open(std::string& error) {
   // The terminal's entry is read while a signal to end still ends the
-  // program: an entry that never answers (a FIFO) holds nothing up.
+  // program at once: an entry that never answers (a FIFO) cannot hold it
+  // against Ctrl-C or kill.
   if (!view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)) {
     error = UnusableTerminal();
     return false;
