@@ -169,9 +169,9 @@ def stuck_sound(program):
 
 
 def broken_entry(program):
-    """Terminal entries of the test's own: one that is a FIFO still lets
-    SIGTERM end the game at once; one that cannot move the cursor gets one
-    line and exit status 1."""
+    """Terminal entries of the test's own: one that is a FIFO lets SIGTERM
+    end the game at once, and otherwise gets one line and exit status 1
+    within seconds, as does one that cannot move the cursor."""
     folder = tempfile.mkdtemp(prefix="snail-faults-")
     try:
         os.makedirs(os.path.join(folder, "j"))
@@ -185,24 +185,29 @@ def broken_entry(program):
             check(game.modes_restored(), "FIFO entry: the terminal's modes changed")
         finally:
             game.close()
+        expect_one_line(program, folder, "junk-fifo")
         if shutil.which("tic") is None:
             raise Skipped("tic is missing (Debian package ncurses-bin)")
         source = os.path.join(folder, "junk.src")
         with open(source, "w") as out:
             out.write("junk-nocup|no cursor addressing,\n\tcols#80, lines#25, clear=\\E[H\\E[2J,\n")
         subprocess.run(["tic", "-o", folder, source], check=True, capture_output=True)
-        game = Game(program, env={"TERMINFO": folder}, term="junk-nocup")
-        try:
-            status = game.ended(LOST_AFTER)
-            check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
-                  "no cursor addressing: %s" % describe(status))
-            lines = game.output.decode("utf-8", "replace").strip().splitlines()
-            check(lines == ["snail: cannot use this terminal (TERM=junk-nocup)"], repr(lines))
-            check(game.modes_restored(), "no cursor addressing: the terminal's modes changed")
-        finally:
-            game.close()
+        expect_one_line(program, folder, "junk-nocup")
     finally:
         shutil.rmtree(folder)
+
+
+def expect_one_line(program, folder, term):
+    game = Game(program, env={"TERMINFO": folder}, term=term)
+    try:
+        status = game.ended(LOST_AFTER)
+        check(status is not None and os.WIFEXITED(status) and os.WEXITSTATUS(status) == 1,
+              "%s: %s" % (term, describe(status)))
+        lines = game.output.decode("utf-8", "replace").strip().splitlines()
+        check(lines == ["snail: cannot use this terminal (TERM=%s)" % term], repr(lines))
+        check(game.modes_restored(), "%s: the terminal's modes changed" % term)
+    finally:
+        game.close()
 
 
 CASES = {"lost_signal": lost_signal, "fatal_signals": fatal_signals,

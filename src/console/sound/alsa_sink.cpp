@@ -7,63 +7,18 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <span>
 #include <utility>
+
+#include "console/sound/call_bound.h"
 
 namespace snail {
 namespace {
 
-volatile std::sig_atomic_t boundExpired = 0;
-
-void NoteExpiry(int) { boundExpired = 1; }
-
-// Cuts a call into the sound library short once it has taken longer than
-// its bound: a timer's signal of its own, whose handler asks for no
-// restart, interrupts the system call the library waits in.
-class CallBound {
- public:
-  explicit CallBound(std::chrono::milliseconds bound) {
-    if (!Timer()) return;
-    boundExpired = 0;
-    itimerspec once{};
-    once.it_value.tv_sec = static_cast<time_t>(bound.count() / 1000);
-    once.it_value.tv_nsec = static_cast<long>(bound.count() % 1000) * 1'000'000;
-    armed_ = timer_settime(*Timer(), 0, &once, nullptr) == 0;
-  }
-  CallBound(const CallBound&) = delete;
-  CallBound& operator=(const CallBound&) = delete;
-  ~CallBound() {
-    if (!armed_) return;
-    const itimerspec never{};
-    timer_settime(*Timer(), 0, &never, nullptr);
-  }
-
-  bool Expired() const { return armed_ && boundExpired != 0; }
-
- private:
-  // One timer for the whole run, made at the first call; null where none
-  // can be made, and then calls go unbounded.
-  static timer_t* Timer() {
-    static timer_t timer{};
-    static const bool made = [] {
-      struct sigaction expiry {};
-      expiry.sa_handler = NoteExpiry;
-      sigemptyset(&expiry.sa_mask);
-      const int signal = SIGRTMIN + 1;
-      if (sigaction(signal, &expiry, nullptr) != 0) return false;
-      sigevent event{};
-      event.sigev_notify = SIGEV_SIGNAL;
-      event.sigev_signo = signal;
-      return timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
-    }();
-    return made ? &timer : nullptr;
-  }
-
-  bool armed_ = false;
-};
+// The device that got stuck, left open for the end of the process: held
+// here, it is not lost memory but kept on purpose.
+AlsaPcm* abandoned = nullptr;
 
 }  // namespace
 
@@ -79,7 +34,10 @@ AlsaSink::AlsaSink(const AlsaPcmCalls& calls, AlsaPcm* pcm, int sampleRate, long
 AlsaSink::~AlsaSink() {
   // A stuck device may block in closing too (a pipe to a command that never
   // ends): it is left as it is, for the end of the process to close.
-  if (stuck_) return;
+  if (stuck_) {
+    abandoned = pcm_;
+    return;
+  }
   calls_.drop(pcm_);  // no tone outlives the program
   calls_.close(pcm_);
   if (unload_) unload_();
@@ -292,9 +250,9 @@ std::unique_ptr<AlsaSink> OpenAlsaSink(const char* libraryName, const char* devi
     CallBound bound(kSoundOpenBound);
     opened = alsa.open(&pcm, deviceName, kStreamPlayback, kOpenNonblock) >= 0 && pcm != nullptr;
     opened = opened && Configure(alsa, pcm, bufferFrames);
-    // A device that does not even open in time (a file plugin's FIFO that
-    // nobody reads) is left half open: closing it might block as well.
-    if (bound.Expired()) return nullptr;
+    // A device that opened but came too late is left as it is: closing it
+    // might block as well.
+    if (bound.Expired() && opened) return nullptr;
   }
   if (!opened) {
     if (pcm != nullptr) alsa.pcm.close(pcm);

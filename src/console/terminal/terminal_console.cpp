@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/console_base.h"
+#include "console/sound/call_bound.h"
 #include "console/sound/tone_sink.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_signals.h"
@@ -49,6 +50,9 @@ constexpr auto kPumpInterval = 50ms;
 constexpr timespec kBackgroundLook{0, 200'000'000};
 // At the end, the tones still queued play out for at most this long.
 constexpr auto kPlayOutLimit = 2s;
+// How long reading the terminal's entry may take: a file that never answers
+// (a FIFO nobody writes) is no entry.
+constexpr auto kEntryBound = 2000ms;
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -166,9 +170,13 @@ class TerminalConsole final : public ConsoleBase {
 
 bool TerminalConsole::Open(std::string& error) {
   // The terminal's entry is read while a signal to end still ends the
-  // program at once: an entry that never answers (a FIFO) cannot hold it
-  // against Ctrl-C or kill.
-  if (!view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)) {
+  // program at once, and for no longer than its bound.
+  bool known = false;
+  {
+    CallBound bound(kEntryBound);
+    known = view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  }
+  if (!known) {
     error = UnusableTerminal();
     return false;
   }
