@@ -3,6 +3,7 @@ test's own, its output read as it comes, and how it ended."""
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
@@ -56,15 +57,17 @@ class Game:
         return bool(data)
 
     def wait_for(self, text, seconds=20):
-        """Until text stands in the output since its length now, and the
-        output then rests for a moment."""
+        """Until text (bytes, or a compiled pattern) stands in the output
+        since its length now, and the output then rests for a moment."""
         start = len(self.output)
         deadline = time.monotonic() + seconds
-        while text not in self.output[start:] or select.select([self.master], [], [], 0.05)[0]:
+        pattern = text if isinstance(text, re.Pattern) else re.compile(re.escape(text))
+        while (not pattern.search(self.output, start) or
+               select.select([self.master], [], [], 0.05)[0]):
             check(time.monotonic() < deadline,
                   "no %r; the output ends %r" % (text, self.output[-200:]))
             if not self.read(0.1):
-                check(text in self.output[start:], "the game ended before %r" % text)
+                check(pattern.search(self.output, start), "the game ended before %r" % text)
                 return
 
     def send(self, data):

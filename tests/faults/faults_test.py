@@ -8,6 +8,7 @@ entry that never answers still lets a signal end the game.
     faults_test.py PROGRAM CASE"""
 import ctypes.util
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -22,6 +23,9 @@ LOST_AFTER = 5
 TRIES = 200
 
 
+# "Draw!", each character in a colour of its own.
+DRAW = re.compile(rb"D(?:\x1b\[[0-9;]*m)*r(?:\x1b\[[0-9;]*m)*a(?:\x1b\[[0-9;]*m)*w")
+
 # Each screen: the keys that reach it from the main menu, a text it shows,
 # and a key that makes it write again at once.
 SCREENS = [
@@ -30,7 +34,7 @@ SCREENS = [
     ("options", b"o", b"OMMENTATOR", b"c"),
     ("renaming", b"on", b"Rename player 1", b"a"),
     ("help", b"h", b"Moves upwards", b" "),
-    ("outcome", b"sd", b"!", b"x"),
+    ("outcome", b"sd", DRAW, b"x"),
 ]
 
 
@@ -116,17 +120,17 @@ ALSA_CONFIGURATION = """pcm.!default {
 
 
 def race_to_a_draw(game, number):
+    """A race ended at once in a draw, whose tones go to the device, and
+    the key that goes back to the menu."""
     game.send(b"s")
     game.wait_for(b"Pelko")
-    game.send(b"d")  # a draw, and its tones
-    game.wait_for(b"!")
-    start = time.monotonic()
-    game.send(b"x")  # back to the menu
     try:
+        game.send(b"d")
+        game.wait_for(DRAW, LOST_AFTER)
+        game.send(b"x")
         game.wait_for(MENU, LOST_AFTER)
-    except Failure:
-        raise Failure("race %d: the game is frozen after its tones" % number)
-    return time.monotonic() - start
+    except Failure as failure:
+        raise Failure("race %d: the game froze at its tones (%s)" % (number, failure))
 
 
 def stuck_sound(program):
