@@ -69,7 +69,8 @@ def lost_signal(program):
         finally:
             game.close()
     print("slowest end: %.3f s" % slowest)
-    check(not failures, "%d of %d lost or unclean:\n%s" % (len(failures), TRIES, "\n".join(failures)))
+    check(not failures,
+          "%d of %d lost or unclean:\n%s" % (len(failures), TRIES, "\n".join(failures)))
 
 
 FATAL = ["SIGPIPE", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF", "SIGXCPU",
