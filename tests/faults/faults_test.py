@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 from faults import MENU, Failure, Game, Skipped, check, describe, died_of, run_cases
 
 # A game that missed its signal runs on; one that took it ends well before.
