@@ -4,6 +4,7 @@
 #include "console/sound/alsa_sink.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,12 +20,13 @@
 namespace snail {
 
 struct AlsaPcm {
-  enum State { kPrepared, kRunning, kRanDry, kGone } state = kPrepared;
+  enum State { kPrepared, kRunning, kRanDry, kGone, kStuck } state = kPrepared;
   long bufferFrames = 0;
   long queued = 0;                    // frames written and not yet played
   std::vector<std::int16_t> written;  // every frame the device took, in order
   std::vector<std::string> calls;     // prepare, drop, close, unload
   int writes = 0;
+  bool cutShort = false;  // a write blocked until a signal interrupted it
 
   // The device plays that many frames; once it has nothing left it stops.
   void PlayFrames(long frames) {
@@ -45,6 +47,11 @@ long Writei(AlsaPcm* pcm, const void* samples, unsigned long frames) {
   ++pcm->writes;
   if (pcm->state == AlsaPcm::kRanDry) return -EPIPE;
   if (pcm->state == AlsaPcm::kGone) return -ENODEV;
+  if (pcm->state == AlsaPcm::kStuck) {
+    // As a pipe that nobody reads: the write waits until a signal comes.
+    pcm->cutShort = poll(nullptr, 0, 10'000) < 0 && errno == EINTR;
+    return -EINTR;
+  }
   long taken = std::min(static_cast<long>(frames), pcm->bufferFrames - pcm->queued);
   if (taken == 0) return -EAGAIN;
   const auto* first = static_cast<const std::int16_t*>(samples);
@@ -215,6 +222,23 @@ TEST(AlsaSink, AGoneDeviceMakesTheSinkSilentWithoutRetrying) {
   sink.Pump();
   EXPECT_EQ(pcm.writes, writes) << "once gone, the device is left alone";
   EXPECT_TRUE(pcm.written.empty());
+}
+
+TEST(AlsaSink, AHandOverThatBlocksIsCutShortAndTheDeviceLeftAlone) {
+  AlsaPcm pcm;
+  {
+    AlsaSink sink = MakeSink(pcm, kRate);
+    pcm.state = AlsaPcm::kStuck;
+    Play(sink, kWinnerTones);
+    EXPECT_TRUE(pcm.cutShort) << "the write was not interrupted at its bound";
+    EXPECT_EQ(pcm.writes, 1);
+    EXPECT_FALSE(sink.Pending()) << "what the device would not take is dropped";
+    EXPECT_EQ(sink.Drain().count(), 0);
+    Play(sink, kDrawTones);
+    sink.Pump();
+    EXPECT_EQ(pcm.writes, 1) << "once stuck, the device is not touched again";
+  }
+  EXPECT_TRUE(pcm.calls.empty()) << "closing it might block as well";
 }
 
 // A sink that only counts what reaches it.

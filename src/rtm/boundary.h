@@ -4,12 +4,16 @@
  *
  * 1. The module exports one symbol, the entry SNAIL_RTM_ENTRY, a function that
  *    returns the module's table. The program looks up nothing else.
- * 2. The table starts with version, size and fingerprint, which never move.
- *    The program reads version, then fingerprint, then size, and touches no
- *    other member unless all three agree with its own. The fingerprint is a
- *    hash of this file's bytes, made when the program and the module are
- *    built (boundary_fingerprint.h): a program and a module built from
- *    different copies of this file never meet. After the head the table
+ * 2. The module carries its version, table size and fingerprint twice: in
+ *    an ELF note (SNAIL_RTM_NOTE), which the program reads from the file
+ *    before any of the module's code can run, and at the head of the table,
+ *    where they never move. The program reads version, then fingerprint,
+ *    then size, and loads the module, or touches any other member of the
+ *    table, only while all three agree with its own. The fingerprint is a
+ *    hash of the whole contract, made when the program and the module are
+ *    built (boundary_fingerprint.h): this file without its comments, the key
+ *    texts, the colour numbers and the board's size. A program and a module
+ *    built from different contracts never meet. After the head the table
  *    holds only function pointers, none of them null.
  * 3. Only C types cross: ints, doubles, times, texts and the console handle.
  *    No C++ object, standard-library type or exception crosses, either way:
@@ -45,8 +49,12 @@ extern "C" {
  * misread; the fingerprint catches the rest. */
 #define SNAIL_RTM_VERSION 2u
 
-/* The name of the module's one exported symbol, of type SnailRtmEntry. */
-#define SNAIL_RTM_ENTRY "snail_runtime_entry"
+/* The module's one exported symbol, of type SnailRtmEntry: as the module
+ * defines it, and as the program looks it up. */
+#define SNAIL_RTM_ENTRY_SYMBOL snail_runtime_entry
+#define SNAIL_RTM_QUOTE_(name) #name
+#define SNAIL_RTM_QUOTE(name) SNAIL_RTM_QUOTE_(name)
+#define SNAIL_RTM_ENTRY SNAIL_RTM_QUOTE(SNAIL_RTM_ENTRY_SYMBOL)
 
 /* The status of an operation after which the run goes on. */
 #define SNAIL_RTM_RUNNING (-1)
@@ -94,6 +102,48 @@ typedef struct SnailRtmTable {
 } SnailRtmTable;
 
 typedef const SnailRtmTable* (*SnailRtmEntry)(void);
+
+/* The table's layout, pinned: the head, then the slots with no padding. */
+#define SNAIL_RTM_SLOTS 19
+#ifdef __cplusplus
+#define SNAIL_RTM_ASSERT static_assert
+#else
+#define SNAIL_RTM_ASSERT _Static_assert
+#endif
+SNAIL_RTM_ASSERT(offsetof(SnailRtmTable, runOnTerminal) == 16, "the table's head is 16 bytes");
+SNAIL_RTM_ASSERT(sizeof(SnailRtmTable) == 16 + SNAIL_RTM_SLOTS * sizeof(void (*)(void)),
+                 "the table holds SNAIL_RTM_SLOTS function pointers, unpadded");
+
+/* The ELF note that carries the head of the table in the file: a note of
+ * type SNAIL_RTM_NOTE_TYPE named SNAIL_RTM_NOTE_NAME, in a section of its
+ * own. The fingerprint is split into two 32-bit halves, low half first, so
+ * that the note has no padding. */
+#define SNAIL_RTM_NOTE_NAME "snail"
+#define SNAIL_RTM_NOTE_TYPE 1u
+typedef struct SnailRtmNote {
+  uint32_t nameSize;        /* sizeof SNAIL_RTM_NOTE_NAME, with its NUL */
+  uint32_t descriptionSize; /* 16: the four words below */
+  uint32_t type;            /* SNAIL_RTM_NOTE_TYPE */
+  char name[8];             /* SNAIL_RTM_NOTE_NAME, padded with NULs */
+  uint32_t version;
+  uint32_t size;
+  uint32_t fingerprintLow;
+  uint32_t fingerprintHigh;
+} SnailRtmNote;
+SNAIL_RTM_ASSERT(sizeof(SnailRtmNote) == 36, "the note is unpadded");
+
+/* Defines the module's note; a module uses it once, at file scope. */
+#define SNAIL_RTM_NOTE(noteVersion, tableSize, noteFingerprint)            \
+  __attribute__((section(".note.snail-rtm"), used,                         \
+                 aligned(4))) static const SnailRtmNote snail_rtm_note = { \
+      sizeof SNAIL_RTM_NOTE_NAME,                                          \
+      16,                                                                  \
+      SNAIL_RTM_NOTE_TYPE,                                                 \
+      SNAIL_RTM_NOTE_NAME,                                                 \
+      (noteVersion),                                                       \
+      (uint32_t)(tableSize),                                               \
+      (uint32_t)((noteFingerprint)&0xFFFFFFFFu),                           \
+      (uint32_t)((noteFingerprint) >> 32)}
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/text.h"
@@ -95,12 +99,11 @@ bool SegmentsWithin(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize)
 }
 
 // What keeps the open file from being loaded by this program, or nothing.
-std::optional<std::string> Unloadable(int file) {
+std::optional<std::string> Unloadable(int file, ElfW(Ehdr) & header) {
   struct stat status {};
   if (fstat(file, &status) != 0) return std::string("cannot be read: ") + std::strerror(errno);
   if (!S_ISREG(status.st_mode)) return "not a regular file";
   const auto fileSize = static_cast<std::uint64_t>(status.st_size);
-  ElfW(Ehdr) header{};
   const unsigned char* ident = header.e_ident;
   if (!Read(file, &header, EI_NIDENT, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
     return "not an ELF file";
@@ -116,10 +119,184 @@ std::optional<std::string> Unloadable(int file) {
   return std::nullopt;
 }
 
+// Who may change the module: root, whoever runs the program, and the owner
+// of the program's own file.
+struct Trusted {
+  uid_t user;
+  uid_t programOwner;
+
+  bool Has(uid_t owner) const { return owner == 0 || owner == user || owner == programOwner; }
+};
+
+// Why someone else could change what stands there, or nothing. In a folder
+// whose sticky bit is set (as /tmp) others may add names, but not rename or
+// remove those that are not theirs.
+std::optional<std::string> OpenToOthers(const struct stat& status, const Trusted& trusted) {
+  if (!trusted.Has(status.st_uid)) return "is owned by user " + std::to_string(status.st_uid);
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0) return std::nullopt;
+  if (S_ISDIR(status.st_mode) && (status.st_mode & S_ISVTX) != 0) return std::nullopt;
+  return (status.st_mode & S_IWOTH) != 0 ? "is writable by anyone" : "is writable by its group";
+}
+
+// Why the module at path, open as file, may have been changed by someone
+// other than those trusted, or nothing: the file, its folder and every
+// folder above, as they really lie.
+std::optional<std::string> Untrusted(const std::string& path, int file) {
+  struct stat status {};
+  struct stat program {};
+  if (fstat(file, &status) != 0 || stat("/proc/self/exe", &program) != 0)
+    return std::string("cannot be checked: ") + std::strerror(errno);
+  const Trusted trusted{geteuid(), program.st_uid};
+  if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
+    return "the file " + *reason;
+  std::error_code error;
+  fs::path folder = fs::canonical(fs::path(path).parent_path(), error);
+  if (error) return "its folder cannot be checked: " + error.message();
+  for (;;) {
+    if (stat(folder.c_str(), &status) != 0)
+      return SafeText(folder.string()) + " cannot be checked: " + std::strerror(errno);
+    if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
+      return SafeText(folder.string()) + " " + *reason;
+    if (folder == folder.root_path()) return std::nullopt;
+    folder = folder.parent_path();
+  }
+}
+
+// The parts of the file that loading and checking it read, as first and
+// last byte plus one: the ELF header, the loadable segments (which hold the
+// program headers, the dynamic symbols and the notes) and the table of
+// sections. Debugging data and the full symbol table stay out.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
+                                                                 const ElfW(Ehdr) & header,
+                                                                 std::uint64_t fileSize) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{
+      {0, header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))}};
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+    for (const ElfW(Phdr) & segment : segments)
+      if (segment.p_type == PT_LOAD)
+        parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
+  const std::uint64_t sectionsEnd =
+      header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
+  if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
+    parts.emplace_back(header.e_shoff, sectionsEnd);
+  return parts;
+}
+
+// A copy that nobody can change of those parts of the open file, each at
+// its own offset, from which the module is checked and loaded: what runs is
+// what was checked, even if the file is replaced, truncated or rewritten
+// meanwhile. -1, with the reason, when none can be made.
+int SealedCopy(int file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& parts,
+               std::string& reason) {
+  const int copy = memfd_create("snail-rtm module", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (copy < 0) {
+    reason = std::string("cannot be copied: ") + std::strerror(errno);
+    return -1;
+  }
+  char buffer[65536];
+  for (auto [at, end] : parts) {
+    while (at < end) {
+      const std::size_t size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at));
+      const ssize_t count = pread(file, buffer, size, static_cast<off_t>(at));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0 ||
+          pwrite(copy, buffer, static_cast<std::size_t>(count), static_cast<off_t>(at)) != count) {
+        reason = count == 0 ? std::string("changed while it was read")
+                            : std::string("cannot be copied: ") + std::strerror(errno);
+        close(copy);
+        return -1;
+      }
+      at += static_cast<std::uint64_t>(count);
+    }
+  }
+  if (fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    reason = std::string("cannot be sealed: ") + std::strerror(errno);
+    close(copy);
+    return -1;
+  }
+  return copy;
+}
+
 std::string Hex(std::uint64_t value) {
   char text[19];
   std::snprintf(text, sizeof text, "%016" PRIx64, value);
   return text;
+}
+
+// The module's note, read from the file's note segments; nothing when it
+// carries none.
+std::optional<SnailRtmNote> FindNote(int file, const ElfW(Ehdr) & header) {
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+    return std::nullopt;
+  for (const ElfW(Phdr) & segment : segments) {
+    if (segment.p_type != PT_NOTE) continue;
+    // Notes follow each other, each padded to 4 bytes.
+    for (std::uint64_t at = 0; at + 12 <= segment.p_filesz;) {
+      std::uint32_t head[3];
+      if (!Read(file, head, sizeof head, segment.p_offset + at)) break;
+      const std::uint64_t nameEnd = 12 + ((std::uint64_t{head[0]} + 3) & ~std::uint64_t{3});
+      const std::uint64_t end = nameEnd + ((std::uint64_t{head[1]} + 3) & ~std::uint64_t{3});
+      if (end > segment.p_filesz - at) break;
+      SnailRtmNote note{};
+      if (head[0] == sizeof SNAIL_RTM_NOTE_NAME && head[1] == 16 &&
+          head[2] == SNAIL_RTM_NOTE_TYPE && Read(file, &note, sizeof note, segment.p_offset + at) &&
+          std::memcmp(note.name, SNAIL_RTM_NOTE_NAME, sizeof SNAIL_RTM_NOTE_NAME) == 0)
+        return note;
+      at += end;
+    }
+  }
+  return std::nullopt;
+}
+
+// What keeps a module with this head from fitting this program, or
+// nothing. The head is read in its fixed order: version, fingerprint, size.
+std::optional<std::string> Misfit(std::uint32_t version, std::uint64_t fingerprint,
+                                  std::uint32_t size) {
+  if (version != SNAIL_RTM_VERSION)
+    return "another version: the module is version " + std::to_string(version) +
+           ", this program needs version " + std::to_string(SNAIL_RTM_VERSION);
+  if (fingerprint != SNAIL_RTM_FINGERPRINT)
+    return "another interface: the module's fingerprint is " + Hex(fingerprint) +
+           ", this program's is " + Hex(SNAIL_RTM_FINGERPRINT);
+  if (size < sizeof(SnailRtmTable))
+    return "its entry table is too small: " + std::to_string(size) + " bytes, this program needs " +
+           std::to_string(sizeof(SnailRtmTable));
+  return std::nullopt;
+}
+
+// Whether the file's dynamic symbols define the entry as a function that
+// the program can look up.
+bool ExportsEntry(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
+  if (header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0) return false;
+  std::vector<ElfW(Shdr)> sections(header.e_shnum);
+  if (!Read(file, sections.data(), sections.size() * sizeof(ElfW(Shdr)), header.e_shoff))
+    return false;
+  const auto within = [fileSize](const ElfW(Shdr) & section) {
+    return section.sh_offset <= fileSize && section.sh_size <= fileSize - section.sh_offset;
+  };
+  for (const ElfW(Shdr) & table : sections) {
+    if (table.sh_type != SHT_DYNSYM || table.sh_entsize != sizeof(ElfW(Sym)) ||
+        table.sh_link >= sections.size() || !within(table) || !within(sections[table.sh_link]))
+      continue;
+    std::vector<ElfW(Sym)> symbols(table.sh_size / sizeof(ElfW(Sym)));
+    std::string names(sections[table.sh_link].sh_size, '\0');
+    if (!Read(file, symbols.data(), symbols.size() * sizeof(ElfW(Sym)), table.sh_offset) ||
+        !Read(file, names.data(), names.size(), sections[table.sh_link].sh_offset))
+      return false;
+    for (const ElfW(Sym) & symbol : symbols) {
+      if (symbol.st_name >= names.size() ||
+          std::string_view(names.c_str() + symbol.st_name) != SNAIL_RTM_ENTRY)
+        continue;
+      const int binding = ELF64_ST_BIND(symbol.st_info);
+      return symbol.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
+             (binding == STB_GLOBAL || binding == STB_WEAK) &&
+             ELF64_ST_VISIBILITY(symbol.st_other) == STV_DEFAULT;
+    }
+  }
+  return false;
 }
 
 // Whether every function of the table is there: after its head the table
@@ -136,38 +313,63 @@ bool Filled(const SnailRtmTable& table) {
   return true;
 }
 
-// What keeps the module's table from fitting this program, or nothing. The
-// head is read in its fixed order: version, fingerprint, size.
-std::optional<std::string> Misfit(const SnailRtmTable* table) {
+// What keeps the module's table from fitting this program, or nothing.
+std::optional<std::string> TableMisfit(const SnailRtmTable* table) {
   if (table == nullptr) return "not this program's module: its entry gives no table";
-  if (table->version != SNAIL_RTM_VERSION)
-    return "another version: the module is version " + std::to_string(table->version) +
-           ", this program needs version " + std::to_string(SNAIL_RTM_VERSION);
-  if (table->fingerprint != SNAIL_RTM_FINGERPRINT)
-    return "another interface: the module's fingerprint is " + Hex(table->fingerprint) +
-           ", this program's is " + Hex(SNAIL_RTM_FINGERPRINT);
-  if (table->size < sizeof(SnailRtmTable))
-    return "its entry table is too small: " + std::to_string(table->size) +
-           " bytes, this program needs " + std::to_string(sizeof(SnailRtmTable));
+  if (auto misfit = Misfit(table->version, table->fingerprint, table->size)) return misfit;
   if (!Filled(*table)) return "its entry table has empty slots";
+  return std::nullopt;
+}
+
+// What the file tells of the module before any of its code runs: why it
+// cannot be this program's, or nothing.
+std::optional<std::string> Refused(int file) {
+  ElfW(Ehdr) header{};
+  if (const std::optional<std::string> reason = Unloadable(file, header))
+    return "not a loadable module (" + *reason + ")";
+  const std::optional<SnailRtmNote> note = FindNote(file, header);
+  if (!note) return "not this program's module: it carries no " SNAIL_RTM_NOTE_NAME " note";
+  const std::uint64_t fingerprint =
+      std::uint64_t{note->fingerprintHigh} << 32 | note->fingerprintLow;
+  if (auto misfit = Misfit(note->version, fingerprint, note->size)) return misfit;
+  struct stat status {};
+  if (fstat(file, &status) != 0 ||
+      !ExportsEntry(file, header, static_cast<std::uint64_t>(status.st_size)))
+    return "not this program's module: it has no entry " SNAIL_RTM_ENTRY;
   return std::nullopt;
 }
 
 // Checks and loads the module at path, from the file already open there.
 LoadResult Load(const std::string& path, int file) {
-  if (const std::optional<std::string> reason = Unloadable(file))
+  struct stat status {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    return {nullptr, Refusal(path, "not a loadable module (not a regular file)")};
+  if (const std::optional<std::string> reason = Untrusted(path, file))
+    return {nullptr, Refusal(path, "not trusted: " + *reason)};
+  ElfW(Ehdr) header{};
+  if (const std::optional<std::string> reason = Unloadable(file, header))
     return {nullptr, Refusal(path, "not a loadable module (" + *reason + ")")};
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string reason;
+  const int copy = SealedCopy(
+      file, PartsToCopy(file, header, static_cast<std::uint64_t>(status.st_size)), reason);
+  if (copy < 0) return {nullptr, Refusal(path, "not a loadable module (" + reason + ")")};
+  if (const std::optional<std::string> refusal = Refused(copy)) {
+    close(copy);
+    return {nullptr, Refusal(path, *refusal)};
+  }
+  const std::string copyPath = "/proc/self/fd/" + std::to_string(copy);
+  void* handle = dlopen(copyPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  close(copy);  // the loaded module keeps its own mapping of it
   if (handle == nullptr) {
-    const char* reason = dlerror();
+    const char* error = dlerror();
     return {nullptr, Refusal(path, "not a loadable module (" +
-                                       SafeText(reason != nullptr ? reason : "unknown") + ")")};
+                                       SafeText(error != nullptr ? error : "unknown") + ")")};
   }
   const auto entry = reinterpret_cast<SnailRtmEntry>(dlsym(handle, SNAIL_RTM_ENTRY));
   const SnailRtmTable* table = entry != nullptr ? entry() : nullptr;
   const std::optional<std::string> misfit =
       entry == nullptr ? "not this program's module: it has no entry " SNAIL_RTM_ENTRY
-                       : Misfit(table);
+                       : TableMisfit(table);
   if (misfit) {
     dlclose(handle);
     return {nullptr, Refusal(path, *misfit)};

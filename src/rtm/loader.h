@@ -15,8 +15,13 @@ struct LoadResult {
 // Looks for the module only by absolute paths from the program's own
 // location (from /proc/self/exe): beside the program, as in the build tree,
 // then in the module folder of an install. Never the current folder, never a
-// library search path. The file is checked before it is loaded, so that
-// nothing of a module that does not fit ever runs; the module then stays
+// library search path, never a file that anyone but root, the user and the
+// program's owner could have changed, or a folder above it that others
+// could. The file is copied where nobody can change it, and the copy is
+// checked (its ELF headers, the note with the module's head, its entry)
+// and then loaded, so that what runs is what was checked, and no code of a
+// module that does not fit runs: only an entry that gives a table whose
+// slots are empty can tell no sooner than it has run. The module then stays
 // loaded for the rest of the run.
 LoadResult LoadModule();
 

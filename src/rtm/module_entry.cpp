@@ -160,6 +160,9 @@ constexpr SnailRtmTable kTable{
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const SnailRtmTable* snail_runtime_entry() {
+// The head of the table again, where the program reads it from the file.
+SNAIL_RTM_NOTE(SNAIL_RTM_VERSION, sizeof(SnailRtmTable), SNAIL_RTM_FINGERPRINT);
+
+extern "C" __attribute__((visibility("default"))) const SnailRtmTable* SNAIL_RTM_ENTRY_SYMBOL() {
   return &kTable;
 }

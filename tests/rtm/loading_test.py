@@ -1,19 +1,31 @@
 #!/usr/bin/env python3
 """snail-rtm loads a module that fits and refuses every other: one line on
 stderr naming the path and the one reason, exit status 127, nothing on the
-terminal. It never looks in the current folder or a library search path."""
+terminal, and none of the refused module's code run. It never looks in the
+current folder or a library search path, never loads a module that others
+than root and its own user could have changed, and what it runs is what it
+checked, whatever happens to the file meanwhile."""
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "faults"))
+sys.dont_write_bytecode = True  # nothing left in the source tree
+import faults  # noqa: E402
+
 (PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, EMPTY_SLOTS,
- OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER) = sys.argv[1:12]
+ OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER, WRONG_ENTRY, NO_NOTE, NULL_TABLE,
+ OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT) = sys.argv[1:18]
 NAME = "libsnail-rtm.so"
+FAREWELL = b"Thanks for playing!"
 
 
 def copy(source):
@@ -60,6 +72,8 @@ def patched(offset, value):
 
 
 # Each case: what stands where the module belongs, and words of the line.
+# Every module here but empty_slots and null_table has a constructor that
+# would leave the marker.
 REFUSALS = {
     "missing": (None, ["not found"]),
     "text_file": (text, ["not a loadable module", "not an ELF file"]),
@@ -69,6 +83,11 @@ REFUSALS = {
     "other_word_size": (patched(4, 1), ["not a loadable module", "word size"]),  # EI_CLASS
     "other_machine": (patched(18, 0x28), ["not a loadable module", "another machine"]),
     "no_entry": (copy(NO_ENTRY), ["not this program's module", "no entry"]),
+    "wrong_entry": (copy(WRONG_ENTRY), ["not this program's module", "no entry"]),
+    "no_note": (copy(NO_NOTE), ["not this program's module", "no snail note"]),
+    "null_table": (copy(NULL_TABLE), ["not this program's module", "gives no table"]),
+    "other_keys": (copy(OTHER_KEYS),
+                   ["another interface", OTHER_KEYS_FINGERPRINT, FINGERPRINT]),
     "other_version": (copy(OTHER_VERSION), ["another version"]),
     "other_interface": (copy(OTHER_INTERFACE),
                         ["another interface", OTHER_FINGERPRINT, FINGERPRINT]),
@@ -133,6 +152,104 @@ class Loading(unittest.TestCase):
                 elif os.path.lexists(path):
                     os.remove(path)
 
+    def test_fingerprint_covers_the_contract(self):
+        # Another text for one key makes another fingerprint; reworded
+        # comments do not.
+        self.assertNotEqual(OTHER_KEYS_FINGERPRINT, FINGERPRINT)
+        self.assertEqual(REWORDED_FINGERPRINT, FINGERPRINT)
+
+    def test_places_others_can_change_are_refused(self):
+        # (what is changed, its mode, its owner, words of the line)
+        cases = [
+            ("file", 0o666, None, "the file is writable by anyone"),
+            ("file", 0o664, None, "the file is writable by its group"),
+            ("folder", 0o777, None, "%s is writable by anyone"),
+            ("folder", 0o775, None, "%s is writable by its group"),
+            ("above", 0o757, None, "%s is writable by anyone"),
+        ]
+        if os.geteuid() == 0:
+            cases += [("folder", 0o777, 65534, "%s is owned by user 65534"),
+                      ("file", 0o644, 65534, "the file is owned by user 65534")]
+        for what, mode, owner, words in cases:
+            with self.subTest("%s %o %s" % (what, mode, owner)):
+                shutil.copy(MODULE, self.module_path())
+                place = {"file": self.module_path(), "folder": self.folder,
+                         "above": self.root}[what]
+                before = os.stat(place)
+                os.chmod(place, mode)
+                if owner is not None:
+                    os.chown(place, owner, -1)
+                try:
+                    words = words % place if "%s" in words else words
+                    self.expect_refusal(["not trusted: " + words])
+                finally:
+                    os.chown(place, before.st_uid, -1)
+                    os.chmod(place, before.st_mode & 0o7777)
+                    os.remove(self.module_path())
+
+    def test_sticky_folder_above_is_fine(self):
+        # Others may add names to a folder like /tmp, but not rename ours.
+        os.chmod(self.root, 0o1777)
+        shutil.copy(MODULE, self.module_path())
+        done = self.run_program()
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertEqual(done.stderr, b"snail: needs a terminal\n")
+
+    def test_module_swapped_while_starting(self):
+        # The file is replaced by a truncated one and back, again and again,
+        # while the program starts: each start loads the one it checked or
+        # refuses it, and none dies.
+        good, bad = os.path.join(self.root, "good"), os.path.join(self.root, "bad")
+        shutil.copy(MODULE, self.module_path())
+        stop = threading.Event()
+
+        def swap():
+            while not stop.is_set():
+                for source in (bad, good):
+                    shutil.copy(MODULE, source)
+                    if source == bad:
+                        os.truncate(source, loaded_length(source) * 4 // 10)
+                    os.rename(source, self.module_path())
+        swapper = threading.Thread(target=swap)
+        swapper.start()
+        outcomes = {}
+        try:
+            for _ in range(600):
+                done = self.run_program()
+                outcome = (done.returncode, done.stderr.split(b":")[-1].strip()[:40])
+                outcomes[outcome] = outcomes.get(outcome, 0) + 1
+        finally:
+            stop.set()
+            swapper.join()
+        allowed = {(1, b"needs a terminal"), (127, b"a segment lies beyond its end)")}
+        self.assertTrue(set(outcomes) <= allowed, outcomes)
+
+    def test_module_changed_under_the_running_game(self):
+        # Truncated, then rewritten, while the game plays: it plays on, and
+        # quits as ever.
+        shutil.copy(MODULE, self.module_path())
+        for change in ("truncate", "rewrite"):
+            with self.subTest(change):
+                game = faults.Game(self.program)
+                try:
+                    game.wait_for(faults.MENU)
+                    if change == "truncate":
+                        os.truncate(self.module_path(), 4096)
+                    else:
+                        with open(self.module_path(), "r+b") as module:
+                            module.write(b"\xcc" * os.path.getsize(MODULE))
+                    game.send(b"\x1b[B")  # Down: new code of the module runs
+                    game.send(b"q")
+                    status = game.ended(10)
+                    self.assertIsNotNone(status, "the game is stuck")
+                    self.assertTrue(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0,
+                                    faults.describe(status))
+                    self.assertIn(FAREWELL, game.output)
+                    self.assertTrue(game.modes_restored())
+                finally:
+                    game.close()
+                shutil.copy(MODULE, self.module_path())
+
     def test_other_version_names_both(self):
         shutil.copy(OTHER_VERSION, self.module_path())
         line = self.expect_refusal([])
@@ -165,4 +282,7 @@ class Loading(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    result = unittest.main(argv=sys.argv[:1], exit=False).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(faults.SKIP if result.skipped else 0)

@@ -11,7 +11,16 @@
 #include <span>
 #include <utility>
 
+#include "console/sound/call_bound.h"
+
 namespace snail {
+namespace {
+
+// The device that got stuck, left open for the end of the process: held
+// here, it is not lost memory but kept on purpose.
+AlsaPcm* abandoned = nullptr;
+
+}  // namespace
 
 AlsaSink::AlsaSink(const AlsaPcmCalls& calls, AlsaPcm* pcm, int sampleRate, long bufferFrames,
                    std::function<void()> unload)
@@ -23,6 +32,12 @@ AlsaSink::AlsaSink(const AlsaPcmCalls& calls, AlsaPcm* pcm, int sampleRate, long
       unload_(std::move(unload)) {}
 
 AlsaSink::~AlsaSink() {
+  // A stuck device may block in closing too (a pipe to a command that never
+  // ends): it is left as it is, for the end of the process to close.
+  if (stuck_) {
+    abandoned = pcm_;
+    return;
+  }
   calls_.drop(pcm_);  // no tone outlives the program
   calls_.close(pcm_);
   if (unload_) unload_();
@@ -77,8 +92,18 @@ void AlsaSink::Feed() {
       chunkTaken_ = 0;
       if (chunkSize_ == 0) return;
     }
-    long taken = calls_.writei(pcm_, chunk_.data() + chunkTaken_, chunkSize_ - chunkTaken_);
+    long taken = 0;
+    {
+      CallBound bound(kSoundHandOverBound);
+      taken = calls_.writei(pcm_, chunk_.data() + chunkTaken_, chunkSize_ - chunkTaken_);
+      if (bound.Expired()) {
+        stuck_ = broken_ = true;
+        synth_.Clear();
+        return;
+      }
+    }
     if (taken == -EAGAIN || taken == 0) return;  // full: the rest goes over later
+    if (taken == -EINTR) return;                 // a signal: the rest goes over later
     if (taken < 0) {
       if (++recoveries > 3 || !Recover(taken)) return;
       continue;
@@ -90,7 +115,6 @@ void AlsaSink::Feed() {
 // Brings the device back after it ran dry between sequences or the machine
 // was suspended. False when writing must wait for a later call.
 bool AlsaSink::Recover(long error) {
-  if (error == -EINTR) return true;
   if (error == -ESTRPIPE) {
     int resumed = calls_.resume(pcm_);
     if (resumed == -EAGAIN) return false;
@@ -220,13 +244,18 @@ std::unique_ptr<AlsaSink> OpenAlsaSink(const char* libraryName, const char* devi
   }
   alsa.setErrorHandler(&IgnoreError);  // before anything can go wrong
   AlsaPcm* pcm = nullptr;
-  if (alsa.open(&pcm, deviceName, kStreamPlayback, kOpenNonblock) < 0 || pcm == nullptr) {
-    unload();
-    return nullptr;
-  }
   unsigned long bufferFrames = 0;
-  if (!Configure(alsa, pcm, bufferFrames)) {
-    alsa.pcm.close(pcm);
+  bool opened = false;
+  {
+    CallBound bound(kSoundOpenBound);
+    opened = alsa.open(&pcm, deviceName, kStreamPlayback, kOpenNonblock) >= 0 && pcm != nullptr;
+    opened = opened && Configure(alsa, pcm, bufferFrames);
+    // A device that opened but came too late is left as it is: closing it
+    // might block as well.
+    if (bound.Expired() && opened) return nullptr;
+  }
+  if (!opened) {
+    if (pcm != nullptr) alsa.pcm.close(pcm);
     unload();
     return nullptr;
   }

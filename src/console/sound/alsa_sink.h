@@ -35,10 +35,18 @@ struct AlsaPcmCalls {
   int (*close)(AlsaPcm* pcm);
 };
 
+// How long one hand-over of samples may take: a device that takes longer
+// (a file plugin writing to a pipe nobody reads) is stuck, and silent from
+// then on. Opening the device may take longer, as a sound server answers.
+inline constexpr std::chrono::milliseconds kSoundHandOverBound{10};
+inline constexpr std::chrono::milliseconds kSoundOpenBound{500};
+
 // Feeds a non-blocking mono 16-bit PCM that starts with its first frame.
 // Each tone is queued behind the ones before it and handed to the device at
 // once as far as the device has room; the rest goes over on later calls of
-// Play or Pump. Nothing here ever waits for the device.
+// Play or Pump. Nothing here waits for the device: a call into it that
+// blocks all the same is cut short at its bound, and what it would not take
+// is dropped.
 class AlsaSink final : public ToneSink {
  public:
   // bufferFrames is the device's buffer size; unload runs last, once the PCM
@@ -69,6 +77,7 @@ class AlsaSink final : public ToneSink {
   std::size_t chunkSize_ = 0;               // how many of chunk_ are rendered
   std::size_t chunkTaken_ = 0;              // how many of those the device has taken
   bool broken_ = false;                     // the device failed for good: silence from now on
+  bool stuck_ = false;  // a call into it never came back by itself: it is not touched again
   std::function<void()> unload_;
 };
 

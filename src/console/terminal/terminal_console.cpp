@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "console/console_base.h"
+#include "console/sound/call_bound.h"
 #include "console/sound/tone_sink.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_signals.h"
@@ -51,6 +52,9 @@ constexpr timespec kBackgroundLook{0, 200'000'000};
 constexpr auto kPlayOutLimit = 2s;
 // Ctrl-L.
 constexpr std::string_view kRepaintKey = "\x0c";
+// How long reading the terminal's entry may take: a file that never answers
+// (a FIFO nobody writes) is no entry.
+constexpr auto kEntryBound = 2000ms;
 
 std::chrono::milliseconds EscapeDelay() {
   if (const char* text = std::getenv("ESCDELAY")) {
@@ -105,11 +109,12 @@ timespec ToTimespec(Clock::duration span) {
 
 class TerminalConsole final : public ConsoleBase {
  public:
-  TerminalConsole(std::string commandTail, const sigset_t& waitMask)
-      : ConsoleBase(std::move(commandTail)), waitMask_(waitMask) {}
+  TerminalConsole(std::string commandTail, SignalGuard& signals)
+      : ConsoleBase(std::move(commandTail)), signals_(signals), waitMask_(signals.WaitMask()) {}
   ~TerminalConsole() override { Close(false); }
 
-  // Sets the terminal up; false, with the reason, when it cannot be used.
+  // Sets the terminal and the signals up; false, with the reason, when the
+  // terminal cannot be used.
   bool Open(std::string& error);
   // Puts the terminal back as it was. With the farewell, the game's last
   // screen down to the farewell is written on the terminal's own screen, so
@@ -120,7 +125,7 @@ class TerminalConsole final : public ConsoleBase {
   int endedBySignal() const { return endedBySignal_; }
 
   void SetTextMode() override;
-  void Tone(double frequency, double ticks) override { sink_->Play(frequency, ticks); }
+  void Tone(double frequency, double ticks) override;
   MonotonicTime Now() override { return Clock::now(); }
   void WaitForInput(MonotonicTime deadline) override;
 
@@ -132,6 +137,7 @@ class TerminalConsole final : public ConsoleBase {
  private:
   void ActOnSignals();
   void HoldWhileTooSmall();
+  void PumpSound();
   void Flush();
   void WaitAndReadInput(MonotonicTime until, MonotonicTime now);
   void WaitAndReadInput(const timespec* timeout);
@@ -145,6 +151,7 @@ class TerminalConsole final : public ConsoleBase {
   void LeaveScreen();
   void PlayOut();
 
+  SignalGuard& signals_;
   const sigset_t& waitMask_;        // the mask that lets the handled signals in
   std::unique_ptr<ToneSink> sink_;  // the sound device, or silence
   termios shellModes_{};            // the terminal's modes before we came
@@ -164,17 +171,26 @@ class TerminalConsole final : public ConsoleBase {
 };
 
 bool TerminalConsole::Open(std::string& error) {
-  haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
-  if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
-  escapeDelay_ = EscapeDelay();
-  sink_ = OpenSoundDeviceAtFirstTone();
-
-  if (!view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)) {
+  // The terminal's entry is read while a signal to end still ends the
+  // program at once, and for no longer than its bound.
+  bool known = false;
+  {
+    CallBound bound(kEntryBound);
+    known = view_.Open(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+  }
+  if (!known) {
     error = UnusableTerminal();
     return false;
   }
+  signals_.Install();
+  haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
+  if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
+  KeepBytesToRestore(view_.RestoreBytes());
+  escapeDelay_ = EscapeDelay();
+  sink_ = OpenSoundDeviceAtFirstTone();
   open_ = true;
   onScreen_ = true;
+  SetScreenTaken(true);
   if (haveShellModes_) {
     gameModes_ = GameModes(shellModes_);
     haveGameModes_ = true;
@@ -200,6 +216,10 @@ void TerminalConsole::Close(bool farewell) {
   if (farewell && touch && ownScreen) view_.WriteLastScreen(screen(), screen().CursorRow() - 1);
   view_.Close();
   if (farewell) PlayOut();
+  // Closing the device may wait on it as well (a pipe to a command that
+  // never ends): signals to end still come in.
+  OutputWindow window;
+  sink_.reset();
 }
 
 // The tones already queued sound to their end, the user's terminal already
@@ -207,7 +227,11 @@ void TerminalConsole::Close(bool farewell) {
 void TerminalConsole::PlayOut() {
   const MonotonicTime deadline = Clock::now() + kPlayOutLimit;
   for (;;) {
-    const Clock::duration left = sink_->Drain();
+    Clock::duration left{};
+    {
+      OutputWindow window;  // the device may be stuck: signals to end still come in
+      left = sink_->Drain();
+    }
     const MonotonicTime now = Clock::now();
     if (EndSignal() != 0) endedBySignal_ = EndSignal();
     if (left <= Clock::duration::zero() || now >= deadline || endedBySignal_ != 0) return;
@@ -223,6 +247,20 @@ void TerminalConsole::LeaveScreen() {
   view_.Leave();
   if (haveShellModes_) SetModes(shellModes_);
   onScreen_ = false;
+  SetScreenTaken(false);
+}
+
+void TerminalConsole::Tone(double frequency, double ticks) {
+  if (!sink_) return;   // the run is over
+  OutputWindow window;  // the device may be stuck: signals to end still come in
+  sink_->Play(frequency, ticks);
+}
+
+// Tones that did not fit the device's buffer, as it frees.
+void TerminalConsole::PumpSound() {
+  if (!sink_ || !sink_->Pending()) return;
+  OutputWindow window;
+  sink_->Pump();
 }
 
 void TerminalConsole::SetTextMode() {
@@ -237,7 +275,7 @@ void TerminalConsole::Poll() {
   HoldWhileTooSmall();
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
   Flush();
-  sink_->Pump();  // tones that did not fit the device's buffer, as it frees
+  PumpSound();
   const timespec now{0, 0};
   WaitAndReadInput(&now);
   ActOnSignals();
@@ -252,11 +290,11 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (KeyPending()) return;
     const MonotonicTime now = Clock::now();
     if (now >= deadline) return;
-    sink_->Pump();
+    PumpSound();
     MonotonicTime until = deadline;
     // A lone ESC becomes Escape once the rest of a sequence is late.
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
-    if (sink_->Pending()) until = std::min(until, now + kPumpInterval);
+    if (sink_ && sink_->Pending()) until = std::min(until, now + kPumpInterval);
     WaitAndReadInput(until, now);
     ActOnSignals();
     HoldWhileTooSmall();
@@ -299,6 +337,10 @@ void TerminalConsole::WaitAndReadInput(MonotonicTime until, MonotonicTime now) {
 // Waits until input comes, a signal arrives or the timeout passes (null:
 // no timeout), and takes the input in.
 void TerminalConsole::WaitAndReadInput(const timespec* timeout) {
+  // A signal that came in while the screen or the tones went out has been
+  // noted already and would not end this wait: it is acted on first.
+  const timespec none{0, 0};
+  if (NotesWaiting()) timeout = &none;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout, &waitMask_);
   lastIntake_ = Clock::now();
@@ -361,6 +403,7 @@ void TerminalConsole::Resume() {
     if (haveGameModes_) SetModes(gameModes_);
   }
   onScreen_ = true;
+  SetScreenTaken(true);
   view_.Resize(screen());
 }
 
@@ -408,7 +451,7 @@ int RunOnTerminal(int argc, const char* const* argv, const std::function<void(Co
   int status = 0;
   int endedBySignal = 0;
   {
-    TerminalConsole console(MakeCommandTail(argc, argv), signals.WaitMask());
+    TerminalConsole console(MakeCommandTail(argc, argv), signals);
     std::string error;
     if (!console.Open(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
