@@ -72,7 +72,8 @@ class WebConsole final : public ConsoleBase {
   std::array<int, 3> cursorShown_{};   // row (0: hidden), column, colour, as last sent
 };
 
-WebConsole* theConsole = nullptr;  // the one the page's keys go to, while the game runs
+WebConsole* theConsole = nullptr;   // the one the page's keys go to, while the game runs
+const Screen* theScreen = nullptr;  // its screen, for the page to read, until the run is over
 
 WebConsole::WebConsole(std::string commandTail) : ConsoleBase(std::move(commandTail)) {
   std::array<std::uint32_t, 16> colors{};
@@ -181,12 +182,16 @@ int Play(WebConsole& console, void (*play)(Console&)) {
 int RunInBrowser(int argc, const char* const* argv, void (*play)(Console&)) {
   WebConsole console(MakeCommandTail(argc, argv));
   theConsole = &console;
+  theScreen = &console.screen();
   snail_begin();
   const int status = Play(console, play);
   theConsole = nullptr;
-  snail_end(status);
+  snail_end(status);  // the page reads the last screen once more
+  theScreen = nullptr;
   return status;
 }
+
+const Screen* ScreenOnPage() { return theScreen; }
 
 }  // namespace snail
 
