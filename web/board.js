@@ -1,7 +1,7 @@
 // The board: the game's 80x25 text screen drawn on the page's canvas, the
 // keyboard handed to the game, its tones played through Web Audio, and the
-// line below the board. Runs before the compiled game starts; the game calls
-// in through library_snail.js. Nothing here runs while the game waits for a
+// line below the board. Runs before the compiled game starts, after the page
+// around it (page.js); the game calls in through library_snail.js. Nothing here runs while the game waits for a
 // key with nothing to show: no timer, no animation frame.
 var snailBoard = (function() {
   'use strict';
@@ -102,18 +102,26 @@ var snailBoard = (function() {
   }
 
   // The board as large as the window allows at its own shape, in whole
-  // device pixels per cell, so that it stays crisp at any pixel ratio.
+  // device pixels per cell, so that it stays crisp at any pixel ratio: where
+  // the cell that would fill the window is not whole, the next smaller whole
+  // one. Room is left for the line below the board and, on a touch screen,
+  // the race's controls (the page around it, page.js).
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var line = document.getElementById('line');
-    var width = window.innerWidth * ratio;
-    var height = (window.innerHeight - (line ? line.offsetHeight : 0)) * ratio;
-    cellHeight = Math.max(8, Math.floor(Math.min(height / ROWS, width / COLUMNS / CELL_SHAPE)));
-    cellWidth = Math.max(4, Math.round(cellHeight * CELL_SHAPE));
+    var room = snailPage.boardRoom();
+    var width = Math.floor(room.width * ratio);
+    var height = Math.floor(room.height * ratio);
+    cellHeight = Math.max(1, Math.floor(Math.min(height / ROWS, width / COLUMNS / CELL_SHAPE)));
+    cellWidth = Math.max(1, Math.round(cellHeight * CELL_SHAPE));
+    while (cellHeight > 1 && cellWidth * COLUMNS > width) {
+      cellHeight--;
+      cellWidth = Math.max(1, Math.round(cellHeight * CELL_SHAPE));
+    }
     canvas.width = cellWidth * COLUMNS;
     canvas.height = cellHeight * ROWS;
     canvas.style.width = canvas.width / ratio + 'px';
     canvas.style.height = canvas.height / ratio + 'px';
+    snailPage.boardFitted(canvas.width / ratio, canvas.height / ratio);
     context.font = '100px monospace';
     var glyphShape = context.measureText('M').width / 100;
     var size = Math.min(cellHeight * 0.9, cellWidth / glyphShape);
@@ -211,8 +219,10 @@ var snailBoard = (function() {
     return taken;
   }
 
+  // Keys are the game's wherever the focus is on the page, but for Space and
+  // Enter on the page's own controls (Space ticks Mute).
   function onKeyDown(event) {
-    if (ended || event.isComposing) return;
+    if (ended || event.isComposing || snailPage.keepsKey(event)) return;
     startAudio();
     var shortcut = (event.ctrlKey || event.altKey || event.metaKey) &&
         !(event.getModifierState && event.getModifierState('AltGraph'));
@@ -226,6 +236,17 @@ var snailBoard = (function() {
     if (!giveKey(event.key, modifiers)) return;  // the browser's key
     event.preventDefault();
     wake();
+  }
+
+  // A key of the page's own (a tap, a text field's input) by its name.
+  function press(name) {
+    if (ended) return;
+    startAudio();
+    if (!started) {
+      early.push([name, 0]);
+    } else if (giveKey(name, 0)) {
+      wake();
+    }
   }
 
   // The game is ready for keys: those typed ahead come first.
@@ -320,7 +341,7 @@ var snailBoard = (function() {
   }
 
   Module['arguments'] = commandLine();
-  canvas.addEventListener('keydown', onKeyDown);
+  document.addEventListener('keydown', onKeyDown);
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
   document.getElementById('mute').addEventListener('change', function(event) {
     setMuted(event.target.checked);
@@ -342,6 +363,7 @@ var snailBoard = (function() {
     noteTone: noteTone,
     begin: begin,
     end: end,
+    press: press,
     hook: hook,
   };
 })();

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "web/screen_on_page.h"
 #include "web/screen_reading.h"
-#include "web/web_console.h"
 
 namespace {
 

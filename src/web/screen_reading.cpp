@@ -17,53 +17,59 @@ constexpr int kWinnerRow = 10;
 constexpr int kHelpFooterRow = 20;     // the help's advice and its way back
 constexpr int kRightBlockColumn = 44;  // a block that begins from here on stands beside another
 constexpr int kBlockGap = 4;           // blanks that set two blocks of a row apart
-constexpr int kTitlePart = -2, kItemPart = -1;  // news parts that are no row
 
 // A racer as it stands facing right at the menus' pointer column, or either
 // way round on the winner's row: snail and caterpillar.
 constexpr std::array<std::u32string_view, 4> kRacerFigures = {U"_@/", U"\\@_", U"nne", U"enn"};
 
+using RowCells = std::array<char32_t, Screen::kColumns>;
+
+// A run of characters set apart by at least two blanks: its columns, from 1.
 struct Phrase {
-  int first;  // columns, from 1
+  int first;
   int last;
-  std::u32string text;
 };
 
-std::u32string RowCharacters(const Screen& screen, int row) {
-  std::u32string characters(Screen::kColumns, U' ');
+// The phrases of one row; a phrase and the two blanks after it take three
+// columns at least.
+struct Phrases {
+  std::array<Phrase, (Screen::kColumns + 2) / 3> items;
+  int count = 0;
+
+  const Phrase* begin() const { return items.data(); }
+  const Phrase* end() const { return items.data() + count; }
+  bool empty() const { return count == 0; }
+};
+
+RowCells RowCharacters(const Screen& screen, int row) {
+  RowCells cells{};
   for (int column = 1; column <= Screen::kColumns; ++column)
-    characters[static_cast<std::size_t>(column - 1)] = screen.At(row, column).character;
-  return characters;
+    cells[static_cast<std::size_t>(column - 1)] = screen.At(row, column).character;
+  return cells;
 }
 
-// Runs of characters set apart by at least two blanks.
-std::vector<Phrase> Phrases(std::u32string_view characters, int firstColumn = 1) {
-  std::vector<Phrase> phrases;
-  const int length = static_cast<int>(characters.size());
-  int column = 0;
-  while (column < length) {
-    while (column < length && characters[static_cast<std::size_t>(column)] == U' ') ++column;
-    if (column == length) break;
-    int end = column;
-    while (end < length &&
-           !(characters[static_cast<std::size_t>(end)] == U' ' &&
-             (end + 1 == length || characters[static_cast<std::size_t>(end + 1)] == U' ')))
-      ++end;
-    phrases.push_back({firstColumn + column, firstColumn + end - 1,
-                       std::u32string(characters.substr(static_cast<std::size_t>(column),
-                                                        static_cast<std::size_t>(end - column)))});
-    column = end;
+char32_t At(const RowCells& cells, int column) {
+  return column >= 1 && column <= Screen::kColumns ? cells[static_cast<std::size_t>(column - 1)]
+                                                   : U' ';
+}
+
+std::u32string_view Cells(const RowCells& cells, int first, int last) {
+  return std::u32string_view(cells.data() + first - 1, static_cast<std::size_t>(last - first + 1));
+}
+
+Phrases PhrasesOf(const RowCells& cells, int firstColumn = 1) {
+  Phrases phrases;
+  int column = firstColumn;
+  for (;;) {
+    while (column <= Screen::kColumns && At(cells, column) == U' ') ++column;
+    if (column > Screen::kColumns) return phrases;
+    int last = column;
+    while (last < Screen::kColumns && !(At(cells, last + 1) == U' ' && At(cells, last + 2) == U' '))
+      ++last;
+    while (At(cells, last) == U' ') --last;
+    phrases.items[static_cast<std::size_t>(phrases.count++)] = {column, last};
+    column = last + 1;
   }
-  return phrases;
-}
-
-// "K U B R O" reads as "KUBRO": a phrase of single letters set one blank apart.
-std::u32string ClosedUp(const std::u32string& phrase) {
-  for (std::size_t i = 1; i < phrase.size(); i += 2)
-    if (phrase[i] != U' ' || phrase[i - 1] == U' ') return phrase;
-  std::u32string closed;
-  for (std::size_t i = 0; i < phrase.size(); i += 2) closed += phrase[i];
-  return closed;
 }
 
 bool IsWordCharacter(char32_t c) {
@@ -71,13 +77,20 @@ bool IsWordCharacter(char32_t c) {
          c >= 0xC0;
 }
 
+// "K U B R O" reads as "KUBRO": single letters set one blank apart.
+bool LetterSpaced(std::u32string_view text) {
+  if (text.size() < 3 || text.size() % 2 == 0) return false;
+  for (std::size_t i = 1; i < text.size(); i += 2)
+    if (text[i] != U' ' || text[i - 1] == U' ') return false;
+  return true;
+}
+
 // Art and track marks hold no word: a word is a run of at least two letters or
 // digits that make up most of the blank-separated piece they stand in.
 bool HoldsWord(std::u32string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find(U' ', start);
-    if (end == std::u32string_view::npos) end = text.size();
+    const std::size_t end = std::min(text.find(U' ', start), text.size());
     const std::u32string_view piece = text.substr(start, end - start);
     const auto letters = std::count_if(piece.begin(), piece.end(), IsWordCharacter);
     if (letters >= 2 && letters * 3 >= static_cast<long>(piece.size()) * 2) return true;
@@ -86,20 +99,29 @@ bool HoldsWord(std::u32string_view text) {
   return false;
 }
 
-std::string Readable(const std::vector<Phrase>& phrases) {
-  std::u32string text;
-  for (const Phrase& phrase : phrases) {
-    if (std::none_of(phrase.text.begin(), phrase.text.end(), IsWordCharacter)) continue;
-    if (!text.empty()) text += U' ';
-    text += ClosedUp(phrase.text);
+std::string Readable(const RowCells& cells, const Phrase* begin, const Phrase* end) {
+  std::string text;
+  bool word = false;
+  for (const Phrase* phrase = begin; phrase != end; ++phrase) {
+    const std::u32string_view characters = Cells(cells, phrase->first, phrase->last);
+    if (std::none_of(characters.begin(), characters.end(), IsWordCharacter)) continue;
+    const bool spaced = LetterSpaced(characters);
+    word = word || spaced || HoldsWord(characters);
+    if (!text.empty()) text += ' ';
+    for (std::size_t i = 0; i < characters.size(); i += spaced ? 2 : 1)
+      text += EncodeUtf8(characters[i]);
   }
-  return HoldsWord(text) ? EncodeUtf8(text) : std::string();
+  return word ? text : std::string();
 }
 
-bool IsTrackRow(const std::u32string& characters) {
+std::string Readable(const RowCells& cells, const Phrases& phrases) {
+  return Readable(cells, phrases.begin(), phrases.end());
+}
+
+bool IsTrackRow(const RowCells& cells) {
   for (int column = 1; column <= Screen::kColumns; ++column) {
     const char32_t mark = column % 20 == 0 ? U'#' : column % 10 == 0 ? U'^' : U'"';
-    if (characters[static_cast<std::size_t>(column - 1)] != mark) return false;
+    if (At(cells, column) != mark) return false;
   }
   return true;
 }
@@ -108,36 +130,22 @@ bool IsRacerFigure(std::u32string_view cells) {
   return std::find(kRacerFigures.begin(), kRacerFigures.end(), cells) != kRacerFigures.end();
 }
 
-bool HasPointer(const Screen& screen, int row) {
-  return IsRacerFigure(RowCharacters(screen, row).substr(kPointerColumn - 1, 3));
+bool HasPointer(const RowCells& cells) {
+  return IsRacerFigure(Cells(cells, kPointerColumn, kPointerColumn + 2));
 }
 
 // The row of a menu's pointer, or 0.
 int PointerRow(const Screen& screen) {
   for (int row = 1; row <= Screen::kRows; ++row)
-    if (HasPointer(screen, row)) return row;
+    if (HasPointer(RowCharacters(screen, row))) return row;
   return 0;
 }
 
 // The small title of the options and the help: carets under its words on row 2.
 bool HasHeader(const Screen& screen) {
-  const std::u32string characters = RowCharacters(screen, 2);
-  return characters.find(U'^') != std::u32string::npos &&
-         characters.find_first_not_of(U"^ ") == std::u32string::npos;
-}
-
-// Row 10 at the end of a race: the winner's message stands between two
-// racers facing it, which are not read.
-std::string WinnerMessage(const Screen& screen) {
-  const std::u32string characters = RowCharacters(screen, kWinnerRow);
-  const std::vector<Phrase> phrases = Phrases(characters);
-  if (phrases.size() < 3 || !IsRacerFigure(phrases.front().text) ||
-      !IsRacerFigure(phrases.back().text))
-    return ReadableRow(screen, kWinnerRow);
-  const int first = phrases[1].first, last = phrases[phrases.size() - 2].last;
-  return Readable({{first, last,
-                    characters.substr(static_cast<std::size_t>(first - 1),
-                                      static_cast<std::size_t>(last - first + 1))}});
+  const RowCells cells = RowCharacters(screen, 2);
+  return std::find(cells.begin(), cells.end(), U'^') != cells.end() &&
+         std::all_of(cells.begin(), cells.end(), [](char32_t c) { return c == U'^' || c == U' '; });
 }
 
 bool IsRaceRow(int row) {
@@ -145,56 +153,64 @@ bool IsRaceRow(int row) {
          std::find(kTrackRows.begin(), kTrackRows.end(), row) != kTrackRows.end();
 }
 
+// Row 10 at the end of a race: the winner's message stands between two
+// racers facing it, which are not read.
+std::string WinnerMessage(const Screen& screen) {
+  const RowCells cells = RowCharacters(screen, kWinnerRow);
+  const Phrases phrases = PhrasesOf(cells);
+  const auto racer = [&cells](const Phrase& phrase) {
+    return IsRacerFigure(Cells(cells, phrase.first, phrase.last));
+  };
+  if (phrases.count < 3 || !racer(phrases.items[0]) || !racer(*(phrases.end() - 1)))
+    return Readable(cells, phrases);
+  const Phrase message = {phrases.items[1].first, (phrases.end() - 2)->last};
+  return Readable(cells, &message, &message + 1);
+}
+
 // The first row after a menu's items, or after the help's blocks of keys.
 int FirstRowBelow(const Screen& screen, int pointer) {
   if (pointer == 0) return HasHeader(screen) ? kHelpFooterRow : 1;
   int last = pointer;
   for (int row = pointer + 1; row <= Screen::kRows; ++row) {
-    const std::vector<Phrase> phrases = Phrases(RowCharacters(screen, row));
-    if (!phrases.empty() && phrases.front().first == kItemColumn) last = row;
+    const Phrases phrases = PhrasesOf(RowCharacters(screen, row));
+    if (!phrases.empty() && phrases.items[0].first == kItemColumn) last = row;
   }
   return last + 1;
 }
 
-// The parts of the screen that news is made of, in reading order.
-std::vector<std::pair<int, std::string>> NewsParts(const Screen& screen) {
-  std::vector<std::pair<int, std::string>> parts;
-  const auto add = [&parts](int part, std::string text) {
-    if (!text.empty()) parts.emplace_back(part, std::move(text));
+// The parts of the screen that news is made of, in reading order: the title,
+// the selected item, then rows; empty where there is nothing to read.
+NewsParts PartsOf(const Screen& screen) {
+  NewsParts parts;
+  const auto row = [&parts](int row) -> std::string& {
+    return parts[static_cast<std::size_t>(kFirstRowPart + row - 1)];
   };
-  const ScreenKind kind = KindOfScreen(screen);
-  if (kind != ScreenKind::kOther) {
-    for (int row = 7; row <= Screen::kRows; ++row)
-      if (!IsRaceRow(row))
-        add(row, row == kWinnerRow ? WinnerMessage(screen) : ReadableRow(screen, row));
+  if (KindOfScreen(screen) != ScreenKind::kOther) {
+    for (int r = 7; r <= Screen::kRows; ++r)
+      if (!IsRaceRow(r)) row(r) = r == kWinnerRow ? WinnerMessage(screen) : ReadableRow(screen, r);
     return parts;
   }
   const int pointer = PointerRow(screen);
   if (HasHeader(screen)) {
-    add(kTitlePart, ReadableRow(screen, 4));
+    parts[kTitlePart] = ReadableRow(screen, 4);
   } else if (pointer != 0) {
-    add(kTitlePart, ReadableRow(screen, 6));
+    parts[kTitlePart] = ReadableRow(screen, 6);
   }
   if (pointer != 0) {
-    add(kItemPart,
-        Readable(Phrases(RowCharacters(screen, pointer).substr(kItemColumn - 1), kItemColumn)));
+    const RowCells cells = RowCharacters(screen, pointer);
+    parts[kItemPart] = Readable(cells, PhrasesOf(cells, kItemColumn));
   }
   // Below the items or the help's keys: the way back, a prompt, the farewell.
-  for (int row = FirstRowBelow(screen, pointer); row <= Screen::kRows; ++row)
-    add(row, ReadableRow(screen, row));
+  for (int r = FirstRowBelow(screen, pointer); r <= Screen::kRows; ++r)
+    row(r) = ReadableRow(screen, r);
   return parts;
 }
 
 // A line that only grew or shrank at its end, as a prompt does while a name
 // is typed, is not read again.
-bool SaidBefore(const std::vector<std::pair<int, std::string>>& said, int part,
-                const std::string& text) {
-  for (const auto& [saidPart, saidText] : said) {
-    if (saidPart != part) continue;
-    const std::size_t common = std::min(saidText.size(), text.size());
-    return saidText.compare(0, common, text, 0, common) == 0;
-  }
-  return false;
+bool SaidBefore(const std::string& said, const std::string& text) {
+  const std::size_t common = std::min(said.size(), text.size());
+  return !said.empty() && said.compare(0, common, text, 0, common) == 0;
 }
 
 }  // namespace
@@ -203,7 +219,7 @@ ScreenKind KindOfScreen(const Screen& screen) {
   for (const int row : kTrackRows)
     if (!IsTrackRow(RowCharacters(screen, row))) return ScreenKind::kOther;
   for (const int row : {kWinnerRow - 1, kWinnerRow})
-    if (!Phrases(RowCharacters(screen, row)).empty()) return ScreenKind::kOutcome;
+    if (!PhrasesOf(RowCharacters(screen, row)).empty()) return ScreenKind::kOutcome;
   return ScreenKind::kRace;
 }
 
@@ -219,55 +235,52 @@ std::string TapKeyOfRow(const Screen& screen, int row) {
     }
   }
   if (hotkeys == 1) return EncodeUtf8(hotkey);
-  const std::u32string characters = RowCharacters(screen, row);
-  return characters.find(U" space ") != std::u32string::npos ? " " : std::string();
+  const RowCells cells = RowCharacters(screen, row);
+  const std::u32string_view text(cells.data(), cells.size());
+  return text.find(U" space ") != std::u32string_view::npos ? " " : std::string();
 }
 
 std::string ReadableRow(const Screen& screen, int row) {
-  return Readable(Phrases(RowCharacters(screen, row)));
+  const RowCells cells = RowCharacters(screen, row);
+  return Readable(cells, PhrasesOf(cells));
 }
 
 std::string ReadableText(const Screen& screen) {
   const bool race = KindOfScreen(screen) != ScreenKind::kOther;
   std::string lines, beside;
-  const auto line = [](std::string& to, const std::vector<Phrase>& phrases) {
-    const std::string text = Readable(phrases);
+  const auto line = [](std::string& to, std::string text) {
     if (!text.empty()) to += text + "\n";
   };
   for (int row = 1; row <= Screen::kRows; ++row) {
-    if (race && row == kWinnerRow) {
-      const std::string message = WinnerMessage(screen);
-      if (!message.empty()) lines += message + "\n";
+    if (race && (row == kWinnerRow || IsRaceRow(row))) {
+      if (row == kWinnerRow) line(lines, WinnerMessage(screen));
       continue;
     }
-    std::u32string characters = RowCharacters(screen, row);
-    if (race ? IsRaceRow(row) : HasPointer(screen, row))
-      characters.replace(kPointerColumn - 1, 3, U"   ");
-    if (race && IsRaceRow(row)) continue;
-    const std::vector<Phrase> phrases = Phrases(characters);
+    RowCells cells = RowCharacters(screen, row);
+    if (HasPointer(cells)) std::fill_n(cells.begin() + kPointerColumn - 1, 3, U' ');
+    const Phrases phrases = PhrasesOf(cells);
     // A block beside another, as the help's options beside its menu keys.
-    auto right = std::find_if(phrases.begin(), phrases.end(), [&](const Phrase& phrase) {
-      const int gapStart = &phrase == &phrases.front() ? 1 : (&phrase - 1)->last + 1;
-      return phrase.first >= kRightBlockColumn && phrase.first - gapStart >= kBlockGap;
-    });
+    auto right = phrases.begin();
+    for (int gapStart = 1; right != phrases.end(); gapStart = right->last + 1, ++right)
+      if (right->first >= kRightBlockColumn && right->first - gapStart >= kBlockGap) break;
     const bool crossing = std::any_of(phrases.begin(), right, [](const Phrase& phrase) {
       return phrase.last >= kRightBlockColumn;
     });
-    if (crossing && !beside.empty()) {
+    if (crossing) {
       lines += beside;
       beside.clear();
     }
-    line(lines, {phrases.begin(), right});
-    line(beside, {right, phrases.end()});
+    line(lines, Readable(cells, phrases.begin(), right));
+    line(beside, Readable(cells, right, phrases.end()));
   }
   return lines + beside;
 }
 
 std::string ScreenNarrator::News(const Screen& screen) {
-  std::vector<std::pair<int, std::string>> parts = NewsParts(screen);
+  NewsParts parts = PartsOf(screen);
   std::string news;
-  for (const auto& [part, text] : parts)
-    if (!SaidBefore(said_, part, text)) news += text + "\n";
+  for (std::size_t part = 0; part < parts.size(); ++part)
+    if (!parts[part].empty() && !SaidBefore(said_[part], parts[part])) news += parts[part] + "\n";
   said_ = std::move(parts);
   return news;
 }

@@ -4,9 +4,8 @@
 // is read off the screen model, as a sighted player reads the board.
 #pragma once
 
+#include <array>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "console/screen.h"
 
@@ -33,15 +32,19 @@ std::string ReadableRow(const Screen& screen, int row);
 // before the right one, art and racers left out.
 std::string ReadableText(const Screen& screen);
 
-// What a sighted player reads anew on each look at the screen: its title,
-// the selected item, the lines that appeared.
+// What a sighted player reads on the screen: its title, the selected item,
+// then its rows.
+inline constexpr std::size_t kTitlePart = 0, kItemPart = 1, kFirstRowPart = 2;
+using NewsParts = std::array<std::string, kFirstRowPart + Screen::kRows>;
+
+// What a sighted player reads anew on each look at the screen.
 class ScreenNarrator {
  public:
   // The lines new since the last look, each ended by "\n".
   std::string News(const Screen& screen);
 
  private:
-  std::vector<std::pair<int, std::string>> said_;  // (part, text) of the last look
+  NewsParts said_;  // what the last look read
 };
 
 }  // namespace snail

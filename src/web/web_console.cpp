@@ -22,6 +22,7 @@
 #include "web/browser_keys.h"
 #include "web/page.h"
 #include "web/palette.h"
+#include "web/screen_on_page.h"
 
 namespace snail {
 namespace {
