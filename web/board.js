@@ -210,11 +210,15 @@ var snailBoard = (function() {
 
   // Hands a key to the game by name; true when the game takes it.
   function giveKey(name, modifiers) {
+    return callWithText('_snail_browser_key', name, modifiers);
+  }
+
+  function callWithText(function_, name, modifiers) {
     var stack = stackSave();
     var length = lengthBytesUTF8(name) + 1;
     var text = stackAlloc(length);
     stringToUTF8(name, text, length);
-    var taken = Module['_snail_browser_key'](text, modifiers) !== 0;
+    var taken = Module[function_](text, modifiers) !== 0;
     stackRestore(stack);
     return taken;
   }
@@ -247,6 +251,13 @@ var snailBoard = (function() {
     } else if (giveKey(name, 0)) {
       wake();
     }
+  }
+
+  // A tap in a player's zone during a race, as the key of that name.
+  function raceTap(name) {
+    if (!started) return;
+    startAudio();
+    if (callWithText('_snail_race_tap', name, 0)) wake();
   }
 
   // The game is ready for keys: those typed ahead come first.
@@ -364,6 +375,7 @@ var snailBoard = (function() {
     begin: begin,
     end: end,
     press: press,
+    raceTap: raceTap,
     hook: hook,
   };
 })();

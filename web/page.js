@@ -8,7 +8,9 @@ var snailPage = (function() {
 
   var ROWS = 25;
   var ZONE_PX = 96;     // the least height of a tap zone above or below the board, with its margin
-  var SETTLE_MS = 500;  // a menu's rows take no tap this soon after a race, whose taps may go on
+  // An outcome screen, and a menu after a race, take no tap this soon: the
+  // racers' fingers may still be tapping.
+  var SETTLE_MS = 500;
   var SAID_LINES = 20;  // lines the live region keeps
   var PROMPT_ROW = 21;  // the renaming prompt's row, under which the text field lies
   var OTHER = 0, RACE = 1, OUTCOME = 2;  // the screen kinds of src/web/screen_reading.h
@@ -105,6 +107,10 @@ var snailPage = (function() {
 
   // Touch
 
+  function settled() {
+    return performance.now() - kindSince >= SETTLE_MS;
+  }
+
   // During a race a touch in a player's zone is that player's key, one for
   // each finger; on an outcome screen any touch is a key.
   function onPointerDown(event) {
@@ -112,12 +118,12 @@ var snailPage = (function() {
     if (!touching() || !running || event.target.closest('#keys, #line')) return;
     if (kind === OUTCOME) {
       event.preventDefault();
-      snailBoard.press(' ');
+      if (settled()) snailBoard.press(' ');
     } else if (kind === RACE) {
       var zone = zones.indexOf(event.target.closest('.zone'));
       if (zone < 0) return;
       event.preventDefault();
-      snailBoard.press(zone === 0 ? 'q' : 'p');
+      snailBoard.raceTap(zone === 0 ? 'q' : 'p');
     }
   }
 
@@ -125,7 +131,7 @@ var snailPage = (function() {
   function onBoardClick(event) {
     if (!touching() || !running || kind !== OTHER) return;
     if (lineTyped) return typing.focus({preventScroll: true});
-    if (performance.now() - kindSince < SETTLE_MS) return;
+    if (!settled()) return;
     var box = canvas.getBoundingClientRect();
     var row = Math.floor((event.clientY - box.top) / box.height * ROWS) + 1;
     var key = UTF8ToString(Module['_snail_tap_key'](row));

@@ -470,6 +470,42 @@ const cases = {
     await page.close();
   },
 
+  // Two players on one phone play a whole race by touch, from the main menu
+  // to the outcome and back: at the game's top speed, so that it is soon over.
+  async whole(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(18);
+    await page.waitForSame(headlessBoard(options, ['o']), 'the options');
+    for (let i = 0; i < 90; ++i) await page.tapRow(10);
+    await page.waitForBoard((b) => textAt(b, 10, 36, 12) === 'SPEED: 1000%', 'the top speed');
+    await page.tapRow(16);
+    await page.tapRow(17);
+    await page.waitForBoard((b) => textAt(b, 17, 36, 10) === 'PLAYERS: 2', 'two players');
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the race');
+    const middle = async (selector) => {
+      const box = await page.page.locator(selector).boundingBox();
+      return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+    };
+    const fingers = [await middle('#zone1'), await middle('#zone2')];
+    // Taps that go on into the outcome do not close it at once.
+    const over = (b) => /(Rubo|Pelko) Wins!|Draw!/.test(b.rows[9]);
+    const until = Date.now() + 60000;
+    while (!over(await page.board())) {
+      check(Date.now() < until, `the race did not end: ${(await page.said()).join(' | ')}`);
+      await page.touchTogether(fingers);
+    }
+    const board = await page.board();
+    check(racerColumn(board, 5) === 78 || racerColumn(board, 15) === 78 || /Draw!/.test(board.rows[9]),
+          `the race ended with nobody at the finish:\n${board.rows.join('\n')}`);
+    await page.page.waitForTimeout(SETTLE_MS);  // the fingers lifted
+    await page.tapRow(12);
+    await page.waitForBoard((b) => textAt(b, 15, 32, 10) === '_@/ START!' && textAt(b, 17, 36, 10) === 'PLAYERS: 2',
+                            'the main menu after the race');
+    await page.close();
+  },
+
   // The race's buttons: give up, draw, leave the race; on an outcome screen a
   // tap anywhere goes back to the menu, and "End the game" ends it.
   async buttons(browser, url, options) {
@@ -482,6 +518,7 @@ const cases = {
                             '"Rubo Gave Up!" and "Pelko Wins!"');
     check(await page.page.isVisible('#end') && !(await page.page.isVisible('#giveup1')),
           'the outcome shows the race\'s buttons, or not the one that ends the game');
+    await page.page.waitForTimeout(SETTLE_MS);
     await page.tapRow(3);
     await page.waitForSame(headlessBoard(options, ['s', 'w', ' ']), 'the menu after a tap on the outcome');
     await page.page.waitForTimeout(SETTLE_MS);
@@ -502,6 +539,7 @@ const cases = {
     await two.waitForBoard(raceShows, 'the race');
     await two.tapMiddle('#giveup2');
     await two.waitForBoard((b) => textAt(b, 9, 33, 14) === 'Pelko Gave Up!', '"Pelko Gave Up!"');
+    await two.page.waitForTimeout(SETTLE_MS);
     await two.tapRow(20);
     await two.waitForSame(headlessBoard(options, ['p', 's', 'o', ' ']), 'the menu');
     await two.page.waitForTimeout(SETTLE_MS);
