@@ -1,7 +1,7 @@
 // The board: the game's 80x25 text screen drawn on the page's canvas, the
 // keyboard handed to the game, its tones played through Web Audio, and the
-// line below the board. Runs before the compiled game starts; the game calls
-// in through library_snail.js. Nothing here runs while the game waits for a
+// line below the board. Runs before the compiled game starts, after the page
+// around it (page.js); the game calls in through library_snail.js. Nothing here runs while the game waits for a
 // key with nothing to show: no timer, no animation frame.
 var snailBoard = (function() {
   'use strict';
@@ -102,18 +102,26 @@ var snailBoard = (function() {
   }
 
   // The board as large as the window allows at its own shape, in whole
-  // device pixels per cell, so that it stays crisp at any pixel ratio.
+  // device pixels per cell, so that it stays crisp at any pixel ratio: where
+  // the cell that would fill the window is not whole, the next smaller whole
+  // one. Room is left for the line below the board and, on a touch screen,
+  // the race's controls (the page around it, page.js).
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var line = document.getElementById('line');
-    var width = window.innerWidth * ratio;
-    var height = (window.innerHeight - (line ? line.offsetHeight : 0)) * ratio;
-    cellHeight = Math.max(8, Math.floor(Math.min(height / ROWS, width / COLUMNS / CELL_SHAPE)));
-    cellWidth = Math.max(4, Math.round(cellHeight * CELL_SHAPE));
+    var room = snailPage.boardRoom();
+    var width = Math.floor(room.width * ratio);
+    var height = Math.floor(room.height * ratio);
+    cellHeight = Math.max(1, Math.floor(Math.min(height / ROWS, width / COLUMNS / CELL_SHAPE)));
+    cellWidth = Math.max(1, Math.round(cellHeight * CELL_SHAPE));
+    while (cellHeight > 1 && cellWidth * COLUMNS > width) {
+      cellHeight--;
+      cellWidth = Math.max(1, Math.round(cellHeight * CELL_SHAPE));
+    }
     canvas.width = cellWidth * COLUMNS;
     canvas.height = cellHeight * ROWS;
     canvas.style.width = canvas.width / ratio + 'px';
     canvas.style.height = canvas.height / ratio + 'px';
+    snailPage.boardFitted(canvas.width / ratio, canvas.height / ratio);
     context.font = '100px monospace';
     var glyphShape = context.measureText('M').width / 100;
     var size = Math.min(cellHeight * 0.9, cellWidth / glyphShape);
@@ -202,17 +210,23 @@ var snailBoard = (function() {
 
   // Hands a key to the game by name; true when the game takes it.
   function giveKey(name, modifiers) {
+    return callWithText('_snail_browser_key', name, modifiers);
+  }
+
+  function callWithText(function_, name, modifiers) {
     var stack = stackSave();
     var length = lengthBytesUTF8(name) + 1;
     var text = stackAlloc(length);
     stringToUTF8(name, text, length);
-    var taken = Module['_snail_browser_key'](text, modifiers) !== 0;
+    var taken = Module[function_](text, modifiers) !== 0;
     stackRestore(stack);
     return taken;
   }
 
+  // Keys are the game's wherever the focus is on the page, but for Space and
+  // Enter on the page's own controls (Space ticks Mute).
   function onKeyDown(event) {
-    if (ended || event.isComposing) return;
+    if (ended || event.isComposing || snailPage.keepsKey(event)) return;
     startAudio();
     var shortcut = (event.ctrlKey || event.altKey || event.metaKey) &&
         !(event.getModifierState && event.getModifierState('AltGraph'));
@@ -226,6 +240,24 @@ var snailBoard = (function() {
     if (!giveKey(event.key, modifiers)) return;  // the browser's key
     event.preventDefault();
     wake();
+  }
+
+  // A key of the page's own (a tap, a text field's input) by its name.
+  function press(name) {
+    if (ended) return;
+    startAudio();
+    if (!started) {
+      early.push([name, 0]);
+    } else if (giveKey(name, 0)) {
+      wake();
+    }
+  }
+
+  // A tap in a player's zone during a race, as the key of that name.
+  function raceTap(name) {
+    if (!started) return;
+    startAudio();
+    if (callWithText('_snail_race_tap', name, 0)) wake();
   }
 
   // The game is ready for keys: those typed ahead come first.
@@ -320,7 +352,7 @@ var snailBoard = (function() {
   }
 
   Module['arguments'] = commandLine();
-  canvas.addEventListener('keydown', onKeyDown);
+  document.addEventListener('keydown', onKeyDown);
   canvas.addEventListener('mousedown', function() { canvas.focus(); });
   document.getElementById('mute').addEventListener('change', function(event) {
     setMuted(event.target.checked);
@@ -342,6 +374,8 @@ var snailBoard = (function() {
     noteTone: noteTone,
     begin: begin,
     end: end,
+    press: press,
+    raceTap: raceTap,
     hook: hook,
   };
 })();

@@ -1,11 +1,18 @@
 // The page's side of src/web/page.h: each call hands over to the board
-// (board.js), which owns the canvas, the keyboard, the sound and the hook.
+// (board.js), which owns the canvas, the keyboard, the sound and the hook,
+// and tells the page around it (page.js) what it needs to know.
 mergeInto(LibraryManager.library, {
   snail_wait: function(milliseconds) {
     return Asyncify.handleSleep(function(wakeUp) { snailBoard.sleep(milliseconds, wakeUp); });
   },
-  snail_show_cells: function(cells, count) { snailBoard.showCells(HEAP32, cells >> 2, count); },
-  snail_show_cursor: function(row, column, color) { snailBoard.showCursor(row, column, color); },
+  snail_show_cells: function(cells, count) {
+    snailBoard.showCells(HEAP32, cells >> 2, count);
+    snailPage.screenChanged();
+  },
+  snail_show_cursor: function(row, column, color) {
+    snailBoard.showCursor(row, column, color);
+    snailPage.lineInput(row > 0);  // the cursor shows only while a line is typed
+  },
   snail_set_palette: function(colors) { snailBoard.setPalette(HEAPU32, colors >> 2); },
   snail_audio_rate: function() { return snailBoard.audioRate(); },
   snail_audio_ahead: function() { return snailBoard.audioAhead(); },
@@ -13,6 +20,12 @@ mergeInto(LibraryManager.library, {
     snailBoard.playSamples(HEAP16, samples >> 1, count);
   },
   snail_note_tone: function(frequency, ticks) { snailBoard.noteTone(frequency, ticks); },
-  snail_begin: function() { snailBoard.begin(); },
-  snail_end: function(status) { snailBoard.end(status); },
+  snail_begin: function() {
+    snailBoard.begin();
+    snailPage.begin();
+  },
+  snail_end: function(status) {
+    snailPage.end();
+    snailBoard.end(status);
+  },
 });

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "web/browser_keys.h"
 #include "web/page.h"
 #include "web/palette.h"
+#include "web/screen_on_page.h"
+#include "web/screen_reading.h"
 
 namespace snail {
 namespace {
@@ -46,6 +49,8 @@ class WebConsole final : public ConsoleBase {
   // A key from the page; true when the game takes it (the page then keeps
   // the browser from acting on it too).
   bool TakeBrowserKey(std::string_view name, unsigned modifiers);
+  // A tap in a player's zone during a race, as the key of that name.
+  bool TakeRaceTap(std::string_view name);
 
   void SetTextMode() override { shown_.Forget(); }
   void Tone(double frequency, double ticks) override;
@@ -55,7 +60,9 @@ class WebConsole final : public ConsoleBase {
   void Flush();
 
  protected:
-  void Poll() override {}  // keys come in through TakeBrowserKey during the waits
+  // Keys come in through TakeBrowserKey during the waits; a race tap joins
+  // them only when no key is waiting.
+  void Poll() override;
   void SetLineInput(bool active) override { lineInput_ = active; }
   void PrepareEnd() override { Flush(); }
 
@@ -70,10 +77,16 @@ class WebConsole final : public ConsoleBase {
   std::vector<std::int32_t> cells_;    // cells for the page that differ, reused
   std::vector<std::int16_t> samples_;  // the next piece of sound, reused
   bool lineInput_ = false;             // ReadLine is reading: the cursor shows
-  std::array<int, 3> cursorShown_{};   // row (0: hidden), column, colour, as last sent
+  // Race taps, held back so that the game takes them one at a time as it
+  // reads keys: two players' taps can come together, and a tap left waiting
+  // when the race ends would close its outcome at once. They are dropped
+  // when the screen is no longer the race.
+  std::deque<std::string> taps_;
+  std::array<int, 3> cursorShown_{};  // row (0: hidden), column, colour, as last sent
 };
 
-WebConsole* theConsole = nullptr;  // the one the page's keys go to, while the game runs
+WebConsole* theConsole = nullptr;   // the one the page's keys go to, while the game runs
+const Screen* theScreen = nullptr;  // its screen, for the page to read, until the run is over
 
 WebConsole::WebConsole(std::string commandTail) : ConsoleBase(std::move(commandTail)) {
   std::array<std::uint32_t, 16> colors{};
@@ -89,6 +102,20 @@ bool WebConsole::TakeBrowserKey(std::string_view name, unsigned modifiers) {
   if (!text || (*text == kTabKey && !lineInput_)) return false;
   Enqueue(std::move(*text));
   return true;
+}
+
+bool WebConsole::TakeRaceTap(std::string_view name) {
+  std::optional<std::string> text = KeyTextOfBrowserKey(name, kNoModifier);
+  if (!text) return false;
+  taps_.push_back(std::move(*text));
+  return true;
+}
+
+void WebConsole::Poll() {
+  if (taps_.empty() || KeyPending()) return;
+  if (KindOfScreen(screen()) != ScreenKind::kRace) return taps_.clear();
+  Enqueue(std::move(taps_.front()));
+  taps_.pop_front();
 }
 
 void WebConsole::Tone(double frequency, double ticks) {
@@ -122,7 +149,7 @@ void WebConsole::WaitForInput(MonotonicTime deadline) {
   Flush();
   for (;;) {
     HandOverSound();
-    if (KeyPending() || Now() >= deadline) return;
+    if (KeyPending() || !taps_.empty() || Now() >= deadline) return;
     snail_wait(WaitMilliseconds(deadline));
   }
 }
@@ -181,12 +208,16 @@ int Play(WebConsole& console, void (*play)(Console&)) {
 int RunInBrowser(int argc, const char* const* argv, void (*play)(Console&)) {
   WebConsole console(MakeCommandTail(argc, argv));
   theConsole = &console;
+  theScreen = &console.screen();
   snail_begin();
   const int status = Play(console, play);
   theConsole = nullptr;
-  snail_end(status);
+  snail_end(status);  // the page reads the last screen once more
+  theScreen = nullptr;
   return status;
 }
+
+const Screen* ScreenOnPage() { return theScreen; }
 
 }  // namespace snail
 
@@ -194,4 +225,10 @@ int RunInBrowser(int argc, const char* const* argv, void (*play)(Console&)) {
 // BrowserModifier bits held; 1 when the game takes the key.
 extern "C" EMSCRIPTEN_KEEPALIVE int snail_browser_key(const char* name, unsigned modifiers) {
   return snail::theConsole != nullptr && snail::theConsole->TakeBrowserKey(name, modifiers) ? 1 : 0;
+}
+
+// A tap in a player's zone during a race, by the name of the key it stands
+// for; 1 when the game takes it.
+extern "C" EMSCRIPTEN_KEEPALIVE int snail_race_tap(const char* name) {
+  return snail::theConsole != nullptr && snail::theConsole->TakeRaceTap(name) ? 1 : 0;
 }

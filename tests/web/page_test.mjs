@@ -67,16 +67,19 @@ function headlessBoard(options, keys, tail) {
 }
 
 // python3 -m http.server on a free port of 127.0.0.1, as make web-serve runs it.
+// Its log of requests, one line each with the status, is kept in log.
 function serve(dir) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
                                      '--directory', dir, '0'],
-                         {stdio: ['ignore', 'pipe', 'ignore']});
+                         {stdio: ['ignore', 'pipe', 'pipe']});
+    const log = [];
+    server.stderr.on('data', (data) => log.push(...String(data).split('\n').filter(Boolean)));
     let output = '';
     server.stdout.on('data', (data) => {
       output += data;
       const port = /port (\d+)/.exec(output);
-      if (port) resolve({server, url: `http://127.0.0.1:${port[1]}/`});
+      if (port) resolve({server, log, url: `http://127.0.0.1:${port[1]}/`});
     });
     server.on('exit', () => reject(new Error('the web server did not start')));
   });
@@ -88,17 +91,22 @@ class Page {
     this.url = url;
   }
 
-  async open(query = '') {
-    this.page = await this.browser.newPage({viewport: {width: 1280, height: 720}});
+  // A page of a context of its own; device is what Playwright's newContext
+  // takes (viewport, deviceScaleFactor, hasTouch, isMobile).
+  async open(query = '', device = {}) {
+    this.context = await this.browser.newContext({viewport: {width: 1280, height: 720}, ...device});
+    this.page = await this.context.newPage();
     this.errors = [];
+    this.failed = [];
     this.page.on('pageerror', (error) => this.errors.push(error.message));
+    this.page.on('requestfailed', (request) => this.failed.push(request.url()));
     await this.page.goto(this.url + query);
     return this;
   }
 
   async close() {
     check(this.errors.length === 0, `errors on the page: ${this.errors.join('; ')}`);
-    await this.page.close();
+    await this.context.close();
   }
 
   hook(what) {
@@ -132,14 +140,48 @@ class Page {
     }
   }
 
+  // The middle of a row of the board (from 1), in the page's pixels.
+  async rowPoint(row, column = 40) {
+    const box = await this.page.locator('#board').boundingBox();
+    return {x: box.x + (column - 0.5) * box.width / 80, y: box.y + (row - 0.5) * box.height / 25};
+  }
+
+  async tapRow(row) {
+    const {x, y} = await this.rowPoint(row);
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  async tapMiddle(selector) {
+    const box = await this.page.locator(selector).boundingBox();
+    await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+
+  async cdp() {
+    this.session = this.session || await this.page.context().newCDPSession(this.page);
+    return this.session;
+  }
+
+  // Fingers put down together, one at each point, then lifted.
+  async touchTogether(points) {
+    const session = await this.cdp();
+    const touchPoints = points.map((point, i) => ({x: point.x, y: point.y, id: i + 1}));
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  }
+
+  // What the live region has said, a line each.
+  said() {
+    return this.hook(() => Array.from(document.querySelectorAll('#said p'), (p) => p.textContent));
+  }
+
   // Presses keys by name. A character that the keyboard layout of the
   // browser's input lacks is pressed as a layout that has it sends it.
   async press(...keys) {
     for (const key of keys) {
       if (key.length === 1 && key.charCodeAt(0) > 0x7e) {
-        this.session = this.session || await this.page.context().newCDPSession(this.page);
-        await this.session.send('Input.dispatchKeyEvent', {type: 'keyDown', key, text: key});
-        await this.session.send('Input.dispatchKeyEvent', {type: 'keyUp', key});
+        const session = await this.cdp();
+        await session.send('Input.dispatchKeyEvent', {type: 'keyDown', key, text: key});
+        await session.send('Input.dispatchKeyEvent', {type: 'keyUp', key});
       } else {
         await this.page.keyboard.press(key);
       }
@@ -169,6 +211,59 @@ function textAt(board, row, column, length) {
 
 const raceShows = (board) => board.rows[5].startsWith('"""""""""^"""""""""#');
 const drawShows = (board) => textAt(board, 10, 38, 5) === 'Draw!';
+
+// A phone held upright, as a person plays on it.
+const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+const SETTLE_MS = 600;  // a menu takes taps again this long after a race
+
+// The column of a racer facing right on a lane: its shell stands one further on.
+function racerColumn(board, row) {
+  return Array.from(board.rows[row - 1]).indexOf('@');
+}
+
+// Where the board stands and how it is drawn, with the boxes of the page's
+// controls, read on the page.
+function measureFit() {
+  const canvas = document.getElementById('board');
+  const edges = (r) => ({left: r.left, top: r.top, right: r.right, bottom: r.bottom, height: r.height});
+  const shown = (e) => getComputedStyle(e).display !== 'none';
+  return {
+    ratio: devicePixelRatio, width: innerWidth, height: innerHeight,
+    scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+    pixels: {width: canvas.width, height: canvas.height},
+    board: edges(canvas.getBoundingClientRect()),
+    zones: Array.from(document.querySelectorAll('.zone')).filter(shown).map((e) => edges(e.getBoundingClientRect())),
+    below: ['keys', 'line'].map((id) => document.getElementById(id)).filter(shown)
+        .map((e) => edges(e.getBoundingClientRect())),
+  };
+}
+
+function checkFit(fit, what) {
+  const {board, pixels, ratio} = fit;
+  const inside = (box) => box.left >= -0.01 && box.top >= -0.01 && box.right <= fit.width + 0.01 &&
+      box.bottom <= fit.height + 0.01;
+  check(fit.scrollWidth <= fit.width && fit.scrollHeight <= fit.height,
+        `${what}: the page is ${fit.scrollWidth}x${fit.scrollHeight}, larger than its screen`);
+  check(inside(board), `${what}: the board at ${JSON.stringify(board)} leaves the screen`);
+  check(pixels.width % 80 === 0 && pixels.height % 25 === 0,
+        `${what}: the board's ${pixels.width}x${pixels.height} pixels are no whole cells`);
+  const cellWidth = pixels.width / 80, cellHeight = pixels.height / 25;
+  check(Math.abs((board.right - board.left) * ratio - pixels.width) < 0.5 &&
+            Math.abs(board.height * ratio - pixels.height) < 0.5,
+        `${what}: the board's pixels are not the screen's`);
+  check(Math.abs(cellWidth - cellHeight * 9 / 16) <= 0.5 + 1e-9,
+        `${what}: a cell of ${cellWidth}x${cellHeight} is not the text mode's shape`);
+  check(Math.abs(board.left - (fit.width - board.right)) <= 1, `${what}: the board is not centred`);
+  for (const box of fit.zones.concat(fit.below)) check(inside(box), `${what}: a control leaves the screen`);
+  // The board is as large as whole cells allow: a cell two pixels higher
+  // would not fit beside what the page shows with it.
+  const taller = cellHeight + 2;
+  const below = fit.below.reduce((sum, box) => sum + box.height, 0);
+  const zones = fit.zones.length > 0 && fit.height > fit.width ? fit.zones.reduce((s, b) => s + b.height, 0) : 0;
+  check(Math.round(taller * 9 / 16) * 80 > fit.width * ratio ||
+            taller * 25 > (fit.height - below - zones) * ratio,
+        `${what}: the board, ${pixels.width}x${pixels.height} pixels, could be larger`);
+}
 
 // The cases, each on a page of its own.
 const cases = {
@@ -246,14 +341,14 @@ const cases = {
 
   // A new name with characters beyond ASCII, echoed at the prompt as the
   // headless console echoes it, then shown on the race's name label. Tab is
-  // the game's at the prompt: the board keeps the focus.
+  // the game's at the prompt: the prompt's text field keeps the focus.
   async rename(browser, url, options) {
     const page = await new Page(browser, url).open();
     const typed = ['o', 'n', 'Tab', 'Z', 'o', 'ë', 'x', 'Backspace', ' ', 'Ñ', 'a', 'n', 'd', 'ú'];
     await page.press(...typed);
     const prompt = headlessBoard(options, typed);
     await page.waitForSame(prompt, 'the renaming prompt');
-    check(await page.hook(() => document.activeElement.id) === 'board', 'Tab took the focus away');
+    check(await page.hook(() => document.activeElement.id) === 'typing', 'Tab took the focus away');
     const cursor = await page.hook(() => snailBoard.hook.cursor());
     check(cursor && cursor.row === 21 && cursor.column === prompt.cursor.column,
           `the cursor stands at ${JSON.stringify(cursor)}, not on row 21 after the typing ` +
@@ -303,6 +398,283 @@ const cases = {
     check(await page.hook(() => snailBoard.hook.ended) === null, 'the new game is over already');
     await page.press('ArrowDown');
     await page.waitForSame(headlessBoard(options, ['ArrowDown']), 'Down in the new game');
+    await page.close();
+  },
+
+  // The board within the screen at each size and pixel ratio, in whole
+  // pixels per cell, the touch controls beside it.
+  async fit(browser, url) {
+    const sizes = [[390, 844, true], [844, 390, true], [768, 1024, true], [1280, 800, false],
+                   [1920, 1080, false]];
+    for (const ratio of [1, 2, 3]) {
+      for (const touch of [true, false]) {
+        const mine = sizes.filter((size) => size[2] === touch);
+        const viewport = {width: mine[0][0], height: mine[0][1]};
+        const page = await new Page(browser, url).open('', {viewport, deviceScaleFactor: ratio, hasTouch: touch,
+                                                            isMobile: touch});
+        for (const [width, height] of mine) {
+          await page.page.setViewportSize({width, height});
+          await page.page.waitForTimeout(100);  // the resize handled
+          const fit = await page.hook(measureFit);
+          check(fit.width === width && fit.height === height,
+                `${width}x${height} at ${ratio}: the page's viewport is ${fit.width}x${fit.height}`);
+          checkFit(fit, `${width}x${height} at ${ratio}`);
+          if (touch && height > width) {
+            check(fit.zones.length === 2 && fit.zones[0].bottom <= fit.board.top &&
+                      fit.zones[1].top >= fit.board.bottom && fit.zones.every((zone) => zone.height >= 80),
+                  `${width}x${height} at ${ratio}: no tap zones above and below the board`);
+          }
+        }
+        await page.close();
+      }
+    }
+  },
+
+  // On a phone: a tap on START! starts a race; taps in the upper zone move
+  // player 1's racer. A keyboard player's page shows no touch controls.
+  async tap(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the race after a tap on START!');
+    const names = await page.hook(() => [1, 2].map((n) => document.getElementById('zone' + n).textContent));
+    check(names.join() === 'Rubo,Pelko', `the tap zones are labelled ${names}`);
+    const zone = await page.page.locator('#zone1').boundingBox();
+    for (let i = 0; i < 100; ++i) await page.page.touchscreen.tap(zone.x + zone.width / 2, zone.y + 10);
+    await page.waitForBoard((board) => racerColumn(board, 5) > 1, "player 1's racer moving on");
+    await page.close();
+    const desk = await new Page(browser, url).open();
+    await desk.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    check(!(await desk.page.isVisible('#zone1')) && !(await desk.page.isVisible('#keys')),
+          'touch controls on a page without touch');
+    await desk.close();
+  },
+
+  // Two players on one phone: a tap in one zone is that player's key alone,
+  // and fingers in both zones at once count for both.
+  async zones(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(17);
+    await page.waitForSame(headlessBoard(options, ['p']), 'PLAYERS: 2 after a tap on its row');
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the race');
+    const middle = async (selector) => {
+      const box = await page.page.locator(selector).boundingBox();
+      return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+    };
+    const [upper, lower] = [await middle('#zone1'), await middle('#zone2')];
+    for (let i = 0; i < 100; ++i) await page.touchTogether([upper]);
+    let board = await page.waitForBoard((b) => racerColumn(b, 5) > 1, "player 1's racer moving on");
+    check(racerColumn(board, 15) === 1, "player 2's racer moved on player 1's taps");
+    for (let i = 0; i < 100; ++i) await page.touchTogether([upper, lower]);
+    board = await page.waitForBoard((b) => racerColumn(b, 15) > 1, "player 2's racer moving on");
+    await page.close();
+  },
+
+  // Two players on one phone play a whole race by touch, from the main menu
+  // to the outcome and back: at the game's top speed, so that it is soon over.
+  async whole(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(18);
+    await page.waitForSame(headlessBoard(options, ['o']), 'the options');
+    for (let i = 0; i < 90; ++i) await page.tapRow(10);
+    await page.waitForBoard((b) => textAt(b, 10, 36, 12) === 'SPEED: 1000%', 'the top speed');
+    await page.tapRow(16);
+    await page.tapRow(17);
+    await page.waitForBoard((b) => textAt(b, 17, 36, 10) === 'PLAYERS: 2', 'two players');
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the race');
+    const middle = async (selector) => {
+      const box = await page.page.locator(selector).boundingBox();
+      return {x: box.x + box.width / 2, y: box.y + box.height / 2};
+    };
+    const fingers = [await middle('#zone1'), await middle('#zone2')];
+    // Taps that go on into the outcome do not close it at once.
+    const over = (b) => /(Rubo|Pelko) Wins!|Draw!/.test(b.rows[9]);
+    const until = Date.now() + 60000;
+    while (!over(await page.board())) {
+      check(Date.now() < until, `the race did not end: ${(await page.said()).join(' | ')}`);
+      await page.touchTogether(fingers);
+    }
+    const board = await page.board();
+    check(racerColumn(board, 5) === 78 || racerColumn(board, 15) === 78 || /Draw!/.test(board.rows[9]),
+          `the race ended with nobody at the finish:\n${board.rows.join('\n')}`);
+    await page.page.waitForTimeout(SETTLE_MS);  // the fingers lifted
+    await page.tapRow(12);
+    await page.waitForBoard((b) => textAt(b, 15, 32, 10) === '_@/ START!' && textAt(b, 17, 36, 10) === 'PLAYERS: 2',
+                            'the main menu after the race');
+    await page.close();
+  },
+
+  // The race's buttons: give up, draw, leave the race; on an outcome screen a
+  // tap anywhere goes back to the menu, and "End the game" ends it.
+  async buttons(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the race');
+    await page.tapMiddle('#giveup1');
+    await page.waitForBoard((b) => textAt(b, 9, 34, 13) === 'Rubo Gave Up!' && textAt(b, 10, 35, 11) === 'Pelko Wins!',
+                            '"Rubo Gave Up!" and "Pelko Wins!"');
+    check(await page.page.isVisible('#end') && !(await page.page.isVisible('#giveup1')),
+          'the outcome shows the race\'s buttons, or not the one that ends the game');
+    await page.page.waitForTimeout(SETTLE_MS);
+    await page.tapRow(3);
+    await page.waitForSame(headlessBoard(options, ['s', 'w', ' ']), 'the menu after a tap on the outcome');
+    await page.page.waitForTimeout(SETTLE_MS);
+    await page.tapRow(15);
+    await page.waitForBoard(raceShows, 'the second race');
+    await page.tapMiddle('button[data-key=d]');
+    await page.waitForBoard(drawShows, '"Draw!"');
+    await page.tapMiddle('#end');
+    await page.waitForBoard((board) => board.rows[22].startsWith(FAREWELL), 'the farewell on row 23');
+    check(await page.hook(() => snailBoard.hook.ended) === 0, 'the game did not end with status 0');
+    await page.close();
+
+    const two = await new Page(browser, url).open('', PHONE);
+    await two.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await two.tapRow(17);
+    await two.waitForSame(headlessBoard(options, ['p']), 'PLAYERS: 2');
+    await two.tapRow(15);
+    await two.waitForBoard(raceShows, 'the race');
+    await two.tapMiddle('#giveup2');
+    await two.waitForBoard((b) => textAt(b, 9, 33, 14) === 'Pelko Gave Up!', '"Pelko Gave Up!"');
+    await two.page.waitForTimeout(SETTLE_MS);
+    await two.tapRow(20);
+    await two.waitForSame(headlessBoard(options, ['p', 's', 'o', ' ']), 'the menu');
+    await two.page.waitForTimeout(SETTLE_MS);
+    await two.tapRow(15);
+    await two.waitForBoard(raceShows, 'the second race');
+    await two.tapMiddle('button[data-key=Escape].race');
+    await two.waitForSame(headlessBoard(options, ['p', 's', 'o', ' ', 's', 'Escape']),
+                          'the menu after leaving the race');
+    await two.close();
+  },
+
+  // Renaming by touch: the prompt's text field takes the focus, and what it
+  // receives, typed, inserted or committed by an input method, is the name.
+  async typing(browser, url, options) {
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.tapRow(18);
+    await page.waitForSame(headlessBoard(options, ['o']), 'the options after a tap on OPTIONS');
+    await page.tapRow(13);
+    await page.waitForBoard((b) => textAt(b, 21, 20, 24) === 'Rename player 1 (Rubo)? ', 'the prompt');
+    check(await page.hook(() => document.activeElement.id) === 'typing', 'the text field has no focus');
+    await page.page.keyboard.type('An');
+    await page.page.keyboard.insertText('é');
+    const session = await page.cdp();
+    await session.send('Input.imeSetComposition', {text: 'ñ', selectionStart: 1, selectionEnd: 1});
+    await session.send('Input.insertText', {text: 'ñ'});
+    await page.waitForSame(headlessBoard(options, ['o', 'n', 'A', 'n', 'é', 'ñ']), 'the name at the prompt');
+    await page.press('Enter');
+    await page.tapRow(16);
+    await page.waitForSame(headlessBoard(options, ['o', 'n', 'A', 'n', 'é', 'ñ', 'Enter', ' ']), 'the menu');
+    await page.tapRow(15);
+    const board = await page.waitForBoard(raceShows, 'the race');
+    check(textAt(board, 7, 3, 5) === 'Anéñ ', `row 7 reads "${board.rows[6]}"`);
+    await page.close();
+  },
+
+  // The live region says what a sighted player reads: the title, the item
+  // under the pointer, the race's opening line, the outcome, the farewell;
+  // the help's text is there to read.
+  async spoken(browser, url) {
+    const page = await new Page(browser, url).open();
+    const says = (line, what) => page.waitForBoard(() => true, what).then(async () => {
+      const until = Date.now() + DEADLINE_MS;
+      for (;;) {
+        const said = await page.said();
+        if (said.includes(line)) return said;
+        check(Date.now() < until, `${what}: the live region said ${JSON.stringify(said)}`);
+        await page.page.waitForTimeout(25);
+      }
+    });
+    check(await page.hook(() => document.getElementById('said').getAttribute('aria-live')) === 'polite',
+          'the live region is not polite');
+    await says('KUBRO SNAIL', 'the title');
+    await says('START!', 'the selected item');
+    await page.press('ArrowDown');
+    await says('PLAYERS: 1', 'the item under the pointer');
+    await page.press('h');
+    await says('HELP', "the help's title");
+    const text = await page.hook(() => document.getElementById('text').innerText);
+    check(text.includes('<UP> Moves upwards') && text.includes('Game Speed A %age of normal'),
+          `the help reads ${JSON.stringify(text)}`);
+    await page.press(' ', 's');
+    await says("And they're off!", "the race's opening line");
+    await page.press('d');
+    const said = await says('Draw!', 'the outcome');
+    check(said[said.length - 1] === 'Draw!', `after the draw the live region said ${JSON.stringify(said)}`);
+    await page.press('Escape');
+    await says(FAREWELL, 'the farewell');
+    await page.close();
+  },
+
+  // Keys reach the game after a click beside the board and with the focus on
+  // the Mute box, where Space ticks it; the board's focus shows.
+  async focus(browser, url, options) {
+    const page = await new Page(browser, url).open();
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    const outline = () => page.hook(() => [document.activeElement.id,
+                                           getComputedStyle(document.getElementById('board')).outlineStyle]);
+    check((await outline()).join() === 'board,solid', `the board's focus shows as ${await outline()}`);
+    await page.page.mouse.click(3, 3);
+    check((await outline())[0] !== 'board', 'the click beside the board left the focus on it');
+    await page.press('ArrowDown');
+    await page.waitForSame(headlessBoard(options, ['ArrowDown']), 'Down after a click beside the board');
+    await page.press('Tab', 'Tab');
+    check(await page.hook(() => document.activeElement.id) === 'mute', 'Tab did not reach the Mute box');
+    await page.press(' ');
+    check(await page.page.isChecked('#mute'), 'Space did not tick the Mute box');
+    await page.press('ArrowDown');
+    await page.waitForSame(headlessBoard(options, ['ArrowDown', 'ArrowDown']), 'Down after Mute');
+    await page.close();
+  },
+
+  // Every request of the page is answered: the page, its script and
+  // module, the icon, the manifest and its icons, the worker.
+  async requests(browser, url, options, log) {
+    const first = log.length;
+    const page = await new Page(browser, url).open('', PHONE);
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    const manifest = await page.hook(async () => {
+      await navigator.serviceWorker.ready;
+      const link = document.querySelector('link[rel=manifest]');
+      const json = await (await fetch(link.href)).json();
+      const icons = await Promise.all(json.icons.map(async (icon) => (await fetch(icon.src)).ok));
+      return {display: json.display, theme: json.theme_color, icons};
+    });
+    check(manifest.display === 'standalone' && manifest.theme === '#000000' && manifest.icons.length > 0 &&
+              manifest.icons.every(Boolean),
+          `the manifest reads ${JSON.stringify(manifest)}`);
+    await page.page.waitForTimeout(200);
+    const refused = log.slice(first).filter((line) => /" [45]\d\d /.test(line));
+    check(refused.length === 0 && page.failed.length === 0,
+          `requests failed: ${refused.concat(page.failed).join('; ')}`);
+    check(log.slice(first).some((line) => /GET \/icon\.svg/.test(line)), 'the page asked for no icon');
+    await page.close();
+  },
+
+  // After a first visit the page plays with the network gone.
+  async offline(browser, url, options) {
+    const own = await serve(options.page);
+    const page = await new Page(browser, own.url).open();
+    await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
+    await page.hook(async () => {
+      await navigator.serviceWorker.ready;
+      while ((await (await caches.open('snail')).keys()).length < 3)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    own.server.kill();
+    await page.context.setOffline(true);
+    await page.page.reload();
+    await page.waitForSame(headlessBoard(options, []), 'the title screen offline');
+    await page.press('ArrowDown');
+    await page.waitForSame(headlessBoard(options, ['ArrowDown']), 'Down offline');
+    page.failed = [];  // the worker's own attempts at the network
     await page.close();
   },
 
@@ -418,7 +790,7 @@ async function main() {
   for (const name of options.cases)
     if (!(name in cases)) throw new Error(`no such case: ${name}`);
 
-  const {server, url} = await serve(options.page);
+  const {server, url, log} = await serve(options.page);
   // Playwright gives every launch a fresh profile of its own.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
@@ -429,7 +801,7 @@ async function main() {
     if (options.measure) await measure(browser, url, options);
     for (const name of options.cases) {
       try {
-        await cases[name](browser, url, options);
+        await cases[name](browser, url, options, log);
         console.log(`ok ${name}`);
       } catch (error) {
         failed++;
