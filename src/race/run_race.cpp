@@ -1,6 +1,7 @@
 #include "race/run_race.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -84,14 +85,17 @@ bool TakeKey(Game& game, const std::string& key) {
 }
 
 // Each racer moves one column with a chance of its pressure in hundredths.
-void MoveStep(Game& game) {
+void MoveStep(Game& game, std::array<RacerOnScreen, 2>& shown) {
   for (Racer& racer : game.race.racer) {
     if (game.console.Random() < racer.pressure / 100) {
       racer.position += 1;
       racer.pressure = 0;
     }
   }
-  for (const Racer& racer : game.race.racer) DrawRacer(game, racer.position, racer.laneRow);
+  for (std::size_t player : {kPlayer1, kPlayer2}) {
+    const Racer& racer = game.race.racer[player];
+    shown[player].Draw(game, racer.position, racer.laneRow);
+  }
 }
 
 void ShowOutcome(Game& game) {
@@ -128,6 +132,7 @@ void RunRace(Game& game) {
   const auto movePeriod = static_cast<std::uint64_t>(303 - 3 * game.settings.gameSpeed);
   const bool computerDrives = game.settings.playerCount == 1;
   Pacer pacer(console, movePeriod);
+  std::array<RacerOnScreen, 2> shown;
 
   for (std::uint64_t passCount = 0;;) {
     // Passes that the pacer runs to catch up came, in clock time, before the
@@ -139,7 +144,7 @@ void RunRace(Game& game) {
     }
     if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
-    if (passCount % movePeriod == 0) MoveStep(game);
+    if (passCount % movePeriod == 0) MoveStep(game, shown);
     ++passCount;
     const auto divisor = static_cast<std::uint64_t>(Nearest(10000 + 10000 * console.Random()));
     if (game.settings.commentatorOn == 1 && passCount % divisor == 0) Commentate(game);
