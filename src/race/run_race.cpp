@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kLaneRows[] = {5, 15};
 constexpr float kMaxPressure = 100;
+constexpr std::uint64_t kLeastDivisor = 10000;  // of the commentary divisor
 
 // The track's mark for a column: "#" every 20, "^" every 10, else a double quote.
 constexpr const char* TrackMark(int column) {
@@ -118,6 +119,14 @@ void ShowOutcome(Game& game) {
   }
 }
 
+// Whether the pass count is a multiple of the commentary divisor that the
+// draw gives, a whole number from 10000 to 20000: never below pass 10000.
+bool RemarkDue(std::uint64_t passCount, double r) {
+  if (passCount < kLeastDivisor) return false;
+  const auto divisor = static_cast<std::uint64_t>(Nearest(kLeastDivisor + kLeastDivisor * r));
+  return passCount % divisor == 0;
+}
+
 bool Finished(const Race& race) {
   return race.racer[kPlayer1].position == race.finishColumn ||
          race.racer[kPlayer2].position == race.finishColumn;
@@ -134,6 +143,9 @@ void RunRace(Game& game) {
   Pacer pacer(console, movePeriod);
   std::array<RacerOnScreen, 2> shown;
 
+  const bool commentatorOn = game.settings.commentatorOn == 1;
+  // Counted down rather than divided: passes 0, movePeriod, 2 * movePeriod...
+  std::uint64_t passesToMoveStep = 0;
   for (std::uint64_t passCount = 0;;) {
     // Passes that the pacer runs to catch up came, in clock time, before the
     // keys that are waiting now: they take none.
@@ -144,10 +156,14 @@ void RunRace(Game& game) {
     }
     if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
-    if (passCount % movePeriod == 0) MoveStep(game, shown);
+    if (passesToMoveStep == 0) {
+      MoveStep(game, shown);
+      passesToMoveStep = movePeriod;
+    }
+    --passesToMoveStep;
     ++passCount;
-    const auto divisor = static_cast<std::uint64_t>(Nearest(10000 + 10000 * console.Random()));
-    if (game.settings.commentatorOn == 1 && passCount % divisor == 0) Commentate(game);
+    const double r = console.Random();
+    if (commentatorOn && RemarkDue(passCount, r)) Commentate(game);
   }
 
   ShowOutcome(game);
