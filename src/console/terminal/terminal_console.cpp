@@ -247,10 +247,9 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
   ActOnSignals();
   HoldWhileTooSmall();
   Flush();
+  MonotonicTime now = Clock::now();
   for (;;) {
-    if (KeyPending()) return;
-    const MonotonicTime now = Clock::now();
-    if (now >= deadline) return;
+    if (KeyPending() || now >= deadline) return;
     sink_->Pump();
     MonotonicTime until = deadline;
     // A lone ESC becomes Escape once the rest of a sequence is late.
@@ -260,6 +259,7 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     ActOnSignals();
     HoldWhileTooSmall();
     Flush();
+    now = lastIntake_;  // the clock as the latest wait ended: one look at it a wake
   }
 }
 
