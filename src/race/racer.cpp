@@ -60,7 +60,7 @@ void DrawRacer(Game& game, double position, double row) {
 }
 
 void RacerOnScreen::Draw(Game& game, double position, double row) {
-  if (position == position_ && row == row_) {
+  if (Shows(position, row)) {
     LeaveAsDrawn(game.console, Nearest(std::fabs(position)), Nearest(row),
                  game.settings.secretMode != 0);
     return;

@@ -19,6 +19,8 @@ void DrawRacer(Game& game, double position, double row);
 class RacerOnScreen {
  public:
   void Draw(Game& game, double position, double row);
+  // Whether the last draw put it there.
+  bool Shows(double position, double row) const { return position == position_ && row == row_; }
 
  private:
   double position_ = 0;  // where it was last drawn; 0 before the first draw

@@ -85,18 +85,30 @@ bool TakeKey(Game& game, const std::string& key) {
   return true;
 }
 
+// The racers as the screen shows them.
+struct Lanes {
+  std::array<RacerOnScreen, 2> racer;
+  // Nothing has been written since the last move step's draws: drawing both
+  // racers again where they stand would not even move the cursor.
+  bool untouched = false;
+};
+
 // Each racer moves one column with a chance of its pressure in hundredths.
-void MoveStep(Game& game, std::array<RacerOnScreen, 2>& shown) {
+void MoveStep(Game& game, Lanes& lanes) {
   for (Racer& racer : game.race.racer) {
     if (game.console.Random() < racer.pressure / 100) {
       racer.position += 1;
       racer.pressure = 0;
     }
   }
-  for (std::size_t player : {kPlayer1, kPlayer2}) {
-    const Racer& racer = game.race.racer[player];
-    shown[player].Draw(game, racer.position, racer.laneRow);
+  const auto& [racer1, racer2] = game.race.racer;
+  if (lanes.untouched && lanes.racer[kPlayer1].Shows(racer1.position, racer1.laneRow) &&
+      lanes.racer[kPlayer2].Shows(racer2.position, racer2.laneRow)) {
+    return;
   }
+  lanes.racer[kPlayer1].Draw(game, racer1.position, racer1.laneRow);
+  lanes.racer[kPlayer2].Draw(game, racer2.position, racer2.laneRow);
+  lanes.untouched = true;
 }
 
 void ShowOutcome(Game& game) {
@@ -141,7 +153,7 @@ void RunRace(Game& game) {
   const auto movePeriod = static_cast<std::uint64_t>(303 - 3 * game.settings.gameSpeed);
   const bool computerDrives = game.settings.playerCount == 1;
   Pacer pacer(console, movePeriod);
-  std::array<RacerOnScreen, 2> shown;
+  Lanes lanes;
 
   const bool commentatorOn = game.settings.commentatorOn == 1;
   // Counted down rather than divided: passes 0, movePeriod, 2 * movePeriod...
@@ -157,13 +169,16 @@ void RunRace(Game& game) {
     if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
     if (passesToMoveStep == 0) {
-      MoveStep(game, shown);
+      MoveStep(game, lanes);
       passesToMoveStep = movePeriod;
     }
     --passesToMoveStep;
     ++passCount;
     const double r = console.Random();
-    if (commentatorOn && RemarkDue(passCount, r)) Commentate(game);
+    if (commentatorOn && RemarkDue(passCount, r)) {
+      Commentate(game);
+      lanes.untouched = false;
+    }
   }
 
   ShowOutcome(game);
