@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_base.h"
@@ -132,7 +133,7 @@ class TerminalConsole final : public ConsoleBase {
   void HoldWhileTooSmall();
   void Flush();
   void WaitAndReadInput(MonotonicTime until, MonotonicTime now);
-  void WaitAndReadInput(const timespec* timeout);
+  void WaitAndReadInput(const timespec* timeout, MonotonicTime until = {});
   void ReadBytes();
   void TakeKeys();
   [[noreturn]] void EndRun(int status);
@@ -159,6 +160,7 @@ class TerminalConsole final : public ConsoleBase {
   bool open_ = false;           // between Open and Close
   bool onScreen_ = false;       // the game's screen and modes are on the terminal
   int endedBySignal_ = 0;
+  bool waitedSincePoll_ = false;  // a wait has asked the terminal for input since the last Poll
 };
 
 bool TerminalConsole::Open(std::string& error) {
@@ -234,6 +236,8 @@ void TerminalConsole::SetTextMode() {
 void TerminalConsole::Poll() {
   ActOnSignals();
   HoldWhileTooSmall();
+  // Just after a wait the terminal has been asked already.
+  if (std::exchange(waitedSincePoll_, false)) return;
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
   Flush();
   sink_->Pump();  // tones that did not fit the device's buffer, as it frees
@@ -256,10 +260,11 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
     if (sink_->Pending()) until = std::min(until, now + kPumpInterval);
     WaitAndReadInput(until, now);
+    waitedSincePoll_ = true;
     ActOnSignals();
     HoldWhileTooSmall();
     Flush();
-    now = lastIntake_;  // the clock as the latest wait ended: one look at it a wake
+    now = lastIntake_;  // as the latest wait ended
   }
 }
 
@@ -292,15 +297,16 @@ void TerminalConsole::WaitAndReadInput(MonotonicTime until, MonotonicTime now) {
     return;
   }
   const timespec span = ToTimespec(until - now);
-  WaitAndReadInput(&span);
+  WaitAndReadInput(&span, until);
 }
 
 // Waits until input comes, a signal arrives or the timeout passes (null:
-// no timeout), and takes the input in.
-void TerminalConsole::WaitAndReadInput(const timespec* timeout) {
+// no timeout), and takes the input in. A wait that ran its timeout out
+// ended at `until`, when given, near enough: the clock is not read again.
+void TerminalConsole::WaitAndReadInput(const timespec* timeout, MonotonicTime until) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout, &waitMask_);
-  lastIntake_ = Clock::now();
+  lastIntake_ = ready == 0 && until != MonotonicTime{} ? until : Clock::now();
   if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadBytes();
   if (decoder_.Pending() && lastIntake_ - lastByte_ >= escapeDelay_) {
     decoder_.Timeout(decoded_);
