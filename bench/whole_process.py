@@ -3,17 +3,25 @@
 
 Runs build/snail, build/snail-rtm and, when installed, moon-buggy and worm, each
 on a pseudo-terminal of its own (80x25, TERM=xterm-256color), one after the
-other and several times over, and prints one table of medians:
+other and several times over, and in the same rounds build/bench/bare_loop,
+a program that only wakes (0, 11, 22, 50 and 100 times a second): the floor.
+It prints one table of medians:
 
   wake-ups/s  voluntary context switches (/proc/PID/status) over a window
   CPU %       time on a CPU over the same window, in % of one core
               (/proc/PID/schedstat, in nanoseconds; utime+stime of
-              /proc/PID/stat, in clock ticks, where it is missing)
+              /proc/PID/stat, in clock ticks, where it is missing), and
+              beside it, as xN, the ratio to the bare loop that wakes as
+              often, measured in the same round: absolute figures follow the
+              machine's load, the ratio holds
   passes/s    race passes a second, from the calls of the console's random
-              source counted by a uprobe (perf): a pass draws 2 numbers, a
-              move step 2 more; needs perf and root, else "n/a"
+              source counted by a uprobe (perf probe --no-demangle): a pass
+              draws 2 numbers, a move step 2 more; needs perf and root, and
+              the table says why when it could not count
   first screen  from the start of the process to its first whole screen: the
-              main menu's QUIT line for snail, the title for the peers
+              main menu's QUIT line for snail, the title for the peers; net
+              of the bare loop's start to its one line through the same
+              harness, start by start
   peak RSS    VmHWM at the idle first screen
   bytes       what the terminal receives for one Down at the main menu, and
               for one racer's move (a two-player race without commentator,
@@ -23,6 +31,9 @@ other and several times over, and prints one table of medians:
 snail is measured at its main menu, in a one-player race at the default speed
 (100 %) and at the top speed (1000 %); the peers at their title screen and with
 their game running (moon-buggy after Space, worm after a first move).
+
+A program NAME-rtm measured beside NAME is also given as a ratio to it, figure
+by figure.
 
   bench/whole_process.py [--build DIR] [--reps N] [--window SECONDS]
                          [--starts N] [--also NAME=PATH]...
@@ -162,8 +173,14 @@ class DrawCounter:
     """Counts calls of snail's random source with a uprobe on its file."""
 
     def __init__(self):
-        self.perf = shutil.which("perf") if os.geteuid() == 0 else None
-        self.probes = {}  # file -> event name
+        self.perf = shutil.which("perf")
+        self.probes = {}  # file -> event name, or None when it could not be placed
+        self.failures = []  # why a count could not be made
+        if self.perf is None:
+            self.failures.append("perf is not installed")
+        elif os.geteuid() != 0:
+            self.failures.append("uprobes need root")
+            self.perf = None
 
     def event_for(self, pid):
         if self.perf is None:
@@ -174,10 +191,16 @@ class DrawCounter:
             if not self.defines_random(path):
                 continue
             event = f"{PROBE_GROUP}:draws{len(self.probes)}"
-            added = subprocess.run([self.perf, "probe", "-q", "-x", path, "-a", f"{event}={RANDOM_SYMBOL}"],
-                                   capture_output=True)
+            # The symbol is given as the linker knows it: demangled, perf
+            # would not find it.
+            added = subprocess.run([self.perf, "probe", "-q", "--no-demangle", "-x", path,
+                                    "-a", f"{event}={RANDOM_SYMBOL}"], capture_output=True, text=True)
+            if added.returncode != 0:
+                reason = (added.stderr.strip().splitlines() or ["no reason given"])[-1]
+                self.failures.append(f"perf probe on {path}: {reason}")
             self.probes[path] = event if added.returncode == 0 else None
             return self.probes[path]
+        self.failures.append(f"no file of process {pid} defines {RANDOM_SYMBOL}")
         return None
 
     @staticmethod
@@ -210,7 +233,10 @@ class DrawCounter:
                 count = int(fields[0].replace(",", "")) if fields[0].replace(",", "").isdigit() else None
             elif line.strip().endswith("seconds time elapsed"):
                 elapsed = float(fields[0])
-        return count / elapsed if count is not None and elapsed else None
+        if count is None or not elapsed:
+            self.failures.append(f"perf stat gave no count for {event}")
+            return None
+        return count / elapsed
 
     def remove(self):
         if self.perf is not None and any(self.probes.values()):
@@ -272,6 +298,21 @@ def measure_peer(path, marker, start_key, window):
     return results
 
 
+BARE_RATES = (0, 11, 22, 50, 100)  # wake-ups a second of the bare loops
+BARE_MARKER = b"bare loop ready"
+
+
+def measure_bare(path, rate, window):
+    """The floor: the bare loop's wake-ups a second and % of a core."""
+    session = Session([path, str(rate)])
+    try:
+        session.pump(5, until=BARE_MARKER)
+        session.pump(0.5)
+        return session.costs(window)
+    finally:
+        session.close()
+
+
 def first_screen_ms(argv, marker, times):
     """Time to the first whole screen, measured on starts of their own."""
     samples = []
@@ -287,10 +328,10 @@ def first_screen_ms(argv, marker, times):
 
 
 ROWS_SHOWN = [
-    ("idle wake-ups/s", "{:.1f}"), ("idle CPU %", "{:.2f}"),
-    ("race 100 % wake-ups/s", "{:.1f}"), ("race 100 % CPU %", "{:.2f}"), ("race 100 % passes/s", "{:.0f}"),
-    ("race 1000 % wake-ups/s", "{:.1f}"), ("race 1000 % CPU %", "{:.2f}"), ("race 1000 % passes/s", "{:.0f}"),
-    ("first screen ms", "{:.1f}"), ("peak RSS MB", "{:.2f}"),
+    ("idle wake-ups/s", "{:.1f}"), ("idle CPU %", "{:.3f}"),
+    ("race 100 % wake-ups/s", "{:.1f}"), ("race 100 % CPU %", "{:.3f}"), ("race 100 % passes/s", "{:.0f}"),
+    ("race 1000 % wake-ups/s", "{:.1f}"), ("race 1000 % CPU %", "{:.3f}"), ("race 1000 % passes/s", "{:.0f}"),
+    ("first screen ms, net", "{:.2f}"), ("peak RSS MB", "{:.2f}"),
     ("Down bytes", "{:.0f}"), ("racer move bytes", "{:.0f}"), ("race bytes/s, nobody moving", "{:.0f}"),
 ]
 
@@ -298,6 +339,62 @@ ROWS_SHOWN = [
 def median(values):
     values = [v for v in values if v is not None and v == v]
     return statistics.median(values) if values else None
+
+
+def floor_for(wakes, bare):
+    """The bare loop's figures of one round that wake as often as that, or None."""
+    if wakes is None:
+        return None
+    rate = min(BARE_RATES, key=lambda r: abs(r - wakes))
+    close = abs(rate - wakes) <= max(1.0, 0.15 * rate)
+    return (rate, bare[rate]) if close and rate > 0 else None
+
+
+def with_floor(run, bare):
+    """Each CPU figure of one round as its ratio to the bare loop of that round."""
+    ratios = {}
+    for row, _ in ROWS_SHOWN:
+        if row.endswith("CPU %") and run.get(row) is not None:
+            found = floor_for(run.get(row.replace("CPU %", "wake-ups/s")), bare)
+            if found is not None and found[1][1] > 0:
+                ratios[row] = (found[0], run[row] / found[1][1])
+    return ratios
+
+
+def cell(name, row, form, runs, starts, ratios):
+    if row == "first screen ms, net":
+        value = median(starts[name])
+    else:
+        value = median(r.get(row) for r in runs[name])
+    if value is None:
+        return "–"
+    shown = form.format(value)
+    rounds = [r[row] for r in ratios[name] if row in r]
+    if rounds:
+        shown += f" ×{median(ratio for _, ratio in rounds):.2f}"
+    return shown
+
+
+def rtm_ratios(names, runs, starts):
+    """NAME-rtm against NAME, figure by figure, each the median of one round's ratios."""
+    lines = []
+    for name in names:
+        base = name[:-len("-rtm")] if name.endswith("-rtm") else None
+        if base not in names:
+            continue
+        parts = []
+        pairs = list(zip(starts[name], starts[base]))
+        net = [a / b for a, b in pairs if b > 0]
+        if net:
+            parts.append(f"first screen ×{median(net):.2f}")
+        for row, _ in ROWS_SHOWN:
+            if row.endswith(("CPU %", "RSS MB")) and not row.startswith("idle"):
+                rounds = [a[row] / b[row] for a, b in zip(runs[name], runs[base])
+                          if a.get(row) is not None and b.get(row)]
+                if rounds:
+                    parts.append(f"{row.replace(' CPU %', '').replace(' MB', '')} ×{median(rounds):.2f}")
+        lines.append(f"{name} / {base}: " + ", ".join(parts))
+    return lines
 
 
 def main():
@@ -324,48 +421,78 @@ def main():
             programs[name] = ("peer", path)
     if "snail" not in programs:
         sys.exit(f"no snail in {args.build}: build it first")
+    bare_loop = os.path.abspath(os.path.join(args.build, "bench", "bare_loop"))
+    if not os.access(bare_loop, os.X_OK):
+        sys.exit(f"no {bare_loop}: build it first (it is the floor every figure is measured against)")
 
     # The first screens come first, before any probe is placed (a uprobe on a
     # program's file slows every start of it), one start of each program in
-    # turn, so that they share whatever else the machine is doing.
+    # turn after one of the bare loop, so that they share whatever else the
+    # machine is doing; each counts net of the bare loop's start beside it.
     print(f"first screens: {args.starts} starts each", file=sys.stderr)
     starts = {name: [] for name in programs}
+    trivial = []
     for _ in range(args.starts):
+        floor = first_screen_ms([bare_loop, "0"], BARE_MARKER, 1)
+        if not floor:
+            continue
+        trivial.append(floor[0])
         for name, (kind, path) in programs.items():
             marker = b"QUIT" if kind == "snail" else PEERS[name][1]
-            starts[name] += first_screen_ms([path], marker, 1)
+            starts[name] += [ms - floor[0] for ms in first_screen_ms([path], marker, 1)]
 
     counter = DrawCounter()
     runs = {name: [] for name in programs}
+    bare_runs = {rate: [] for rate in BARE_RATES}
+    ratios = {name: [] for name in programs}
     try:
         for rep in range(args.reps):
+            round_runs = {}
             for name, (kind, path) in programs.items():
                 print(f"run {rep + 1}/{args.reps}: {name}", file=sys.stderr)
                 if kind == "snail":
-                    runs[name].append(measure_snail(path, args.window, counter))
+                    round_runs[name] = measure_snail(path, args.window, counter)
                 else:
                     _, marker, key = PEERS[name]
-                    runs[name].append(measure_peer(path, marker, key, args.window))
+                    round_runs[name] = measure_peer(path, marker, key, args.window)
+            print(f"run {rep + 1}/{args.reps}: bare loops", file=sys.stderr)
+            bare = {rate: measure_bare(bare_loop, rate, args.window) for rate in BARE_RATES}
+            for rate, figures in bare.items():
+                bare_runs[rate].append(figures)
+            for name, run in round_runs.items():
+                runs[name].append(run)
+                ratios[name].append(with_floor(run, bare))
     finally:
         counter.remove()
 
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     load = open("/proc/loadavg").read().split()[0]
-    print(f"{os.cpu_count()} CPUs ({cpu}), load {load}; {args.reps} runs, {args.window:g} s windows, medians")
+    print(f"{os.cpu_count()} CPUs ({cpu}), load {load}; {args.reps} runs, {args.window:g} s windows, medians;"
+          f" first screens over {args.starts} starts each, net of the bare loop's"
+          f" {median(trivial) or float('nan'):.2f} ms")
     print()
     names = list(programs)
-    width = max(len(r) for r, _ in ROWS_SHOWN)
-    print("| " + "what".ljust(width) + " | " + " | ".join(names) + " |")
-    print("|" + "-" * (width + 2) + "|" + "|".join("-" * (len(n) + 2) for n in names) + "|")
-    for row, form in ROWS_SHOWN:
-        cells = []
-        for name in names:
-            value = median(starts[name]) if row == "first screen ms" else median(r.get(row) for r in runs[name])
-            shown = "–" if value is None else form.format(value)
-            if value is None and programs[name][0] == "snail" and "passes" in row:
-                shown = "n/a"
-            cells.append(shown.rjust(len(name)))
-        print("| " + row.ljust(width) + " | " + " | ".join(cells) + " |")
+    rows = [(row, form) for row, form in ROWS_SHOWN]
+    cells = {row: [cell(name, row, form, runs, starts, ratios) for name in names] for row, form in rows}
+    for row in cells:
+        if "passes" in row:
+            cells[row] = ["n/a" if c == "–" and programs[n][0] == "snail" else c for c, n in zip(cells[row], names)]
+    widths = [max(len(n), *(len(cells[row][i]) for row, _ in rows)) for i, n in enumerate(names)]
+    width = max(len(r) for r, _ in rows)
+    print("| " + "what".ljust(width) + " | " + " | ".join(n.rjust(w) for n, w in zip(names, widths)) + " |")
+    print("|" + "-" * (width + 2) + "|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row, _ in rows:
+        print("| " + row.ljust(width) + " | " + " | ".join(c.rjust(w) for c, w in zip(cells[row], widths)) + " |")
+    print()
+    print("×N: CPU time as a multiple of the bare loop's that wakes as often, in the same round.")
+    print("bare loop: " + ", ".join(
+        f"{rate}/s {median(w for w, _ in bare_runs[rate]) or 0:.1f} wake-ups, "
+        f"{median(c for _, c in bare_runs[rate]) or 0:.3f} %" for rate in BARE_RATES))
+    for line in rtm_ratios(names, runs, starts):
+        print(line)
+    if any("passes" in row and "n/a" in c for row, cs in cells.items() for c in cs) or counter.failures:
+        for failure in dict.fromkeys(counter.failures):
+            print(f"passes not counted: {failure}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-// What both consoles share: the command tail, number texts and line input.
+// What both consoles share: the command tail, number texts, line input and
+// the random source.
 #include "console/console_base.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,43 @@ INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest,
                                            NumberCase{12.5, " 12.5"}, NumberCase{0, " 0"},
                                            NumberCase{1, " 1"}, NumberCase{2, " 2"},
                                            NumberCase{1000, " 1000"}, NumberCase{-0.25, "-0.25"}));
+
+// The race compares draws with chances down to 1 in 50000 per pass: every
+// draw lies in [0, 1), the tenths come equally often, and a draw carries a
+// double's 53 bits, not fewer.
+TEST(RandomSource, UniformInZeroToOneWithEveryBitOfADouble) {
+  HeadlessConsole console;
+  console.Reseed(43210.5);
+  constexpr int kDraws = 1'000'000;
+  int tenths[10] = {};
+  int below = 0;  // under 40 in 50000, the computer's chance at its default strength
+  bool lowestBitSeen = false;
+  for (int i = 0; i < kDraws; ++i) {
+    const double r = console.Random();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    ++tenths[static_cast<int>(r * 10)];
+    below += r * 50000 < 40;
+    lowestBitSeen = lowestBitSeen || std::fmod(r * 0x1.0p53, 2.0) == 1.0;
+  }
+  for (int count : tenths) EXPECT_NEAR(count, kDraws / 10, 1500);  // about five sigma
+  EXPECT_NEAR(below, 800, 150);
+  EXPECT_TRUE(lowestBitSeen);
+}
+
+TEST(RandomSource, TheSameSeedGivesTheSameDrawsAndAnotherOthers) {
+  HeadlessConsole a, b, c;
+  a.Reseed(1234.5);
+  b.Reseed(1234.5);
+  c.Reseed(1234.75);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    const double r = a.Random();
+    EXPECT_EQ(r, b.Random());
+    differs = differs || r != c.Random();
+  }
+  EXPECT_TRUE(differs);
+}
 
 const std::string kBackspace(keys::kBackspace);
 

@@ -1,12 +1,14 @@
 // The race in clock time, on the headless console's virtual clock: 6000
-// passes a second, few wake-ups, keys read by the pass due when they arrive,
-// and no burst after a stall.
+// passes a second, at most 50 wake-ups a second, every move and the end of
+// the race on the screen within 20 ms, keys read by the pass due when they
+// arrive, and no burst after a stall.
 #include "race/pacer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ class PacingTest : public GameTest {
 
 struct SpeedCase {
   float gameSpeed;
+  double minWaitsPerSecond;  // every move step shows, up to 50 frames a second
   double maxWaitsPerSecond;  // how often a race may wake the process
 };
 
@@ -57,14 +60,107 @@ TEST_P(PacingSpeedTest, PassesRunAt6000ASecondWakingOnlyForTheMoveSteps) {
       << "the Escape came when pass " << kSeconds * kPassesPerSecond << " was due";
   const double waitsPerSecond = static_cast<double>(console.waits()) / kSeconds;
   EXPECT_LE(waitsPerSecond, GetParam().maxWaitsPerSecond);
-  // Every move step shows before the next is due, up to a hundred a second.
-  const double moveStepsPerSecond = static_cast<double>(kPassesPerSecond) / MovePeriod();
-  EXPECT_GE(waitsPerSecond, std::min(moveStepsPerSecond, 100.0) - 1);
+  EXPECT_GE(waitsPerSecond, GetParam().minWaitsPerSecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultAndTop, PacingSpeedTest,
-                         ::testing::Values(SpeedCase{10, 40}, SpeedCase{100, 120},
-                                           SpeedCase{1, 40}));
+                         // 6000 passes a second: move steps 21.98 a second at the
+                         // default speed, 2000 at the top, 666.7 at 98, 20 at 1.
+                         ::testing::Values(SpeedCase{10, 21.9, 23}, SpeedCase{100, 49.9, 50.1},
+                                           SpeedCase{98, 47, 50.1}, SpeedCase{1, 19.9, 21}));
+
+// The screen as a terminal would get it: at every wait, which is when the
+// terminal console sends what changed.
+struct Frame {
+  std::chrono::nanoseconds at;
+  std::string lane2;    // player 2's lane
+  std::string outcome;  // the two rows of the outcome messages
+};
+
+class FramingConsole final : public HeadlessConsole {
+ public:
+  void WaitForInput(MonotonicTime deadline) override {
+    frames.push_back({elapsed(), screen().Row(15), screen().Row(9) + screen().Row(10)});
+    HeadlessConsole::WaitForInput(deadline);
+  }
+  std::vector<Frame> frames;
+};
+
+class FramingTest : public ::testing::TestWithParam<float> {
+ protected:
+  FramingTest() {
+    game.playerName = {"Rubo", "Pelko"};
+    game.settings.gameSpeed = GetParam();
+    game.settings.commentatorOn = 0;
+    console.SetDefaultRandom(0.0);  // the computer taps every pass and moves every move step
+  }
+  std::int64_t MovePeriod() const {
+    return static_cast<std::int64_t>(303 - 3 * game.settings.gameSpeed);
+  }
+  // When a frame first showed what the test looks for.
+  std::chrono::nanoseconds FirstShown(const std::function<bool(const Frame&)>& shows) const {
+    for (const Frame& frame : console.frames)
+      if (shows(frame)) return frame.at;
+    return std::chrono::nanoseconds::max();
+  }
+  static bool ShowsAnOutcome(const Frame& frame) {
+    return frame.outcome.find_first_not_of(' ') != std::string::npos;
+  }
+
+  FramingConsole console;
+  Game game{console};
+};
+
+TEST_P(FramingTest, EveryMoveAndTheFinishShowWithin20msOfTheirPass) {
+  console.TypeAt(10s, {"x"});  // closes the outcome
+  RunRace(game);
+  ASSERT_EQ(game.race.racer[kPlayer2].position, 78);
+  // Move step k, at pass k * movePeriod, takes the computer's racer to k + 2.
+  for (int k = 0; k <= 76; ++k) {
+    const auto shown = FirstShown([&](const Frame& f) {
+      const std::size_t at = f.lane2.find("_@/");
+      return at != std::string::npos && static_cast<int>(at) + 1 >= k + 2;
+    });
+    EXPECT_LE(shown, PassDue(k * MovePeriod()) + 20ms) << "move step " << k;
+  }
+  const auto finish = FirstShown(ShowsAnOutcome);
+  EXPECT_LE(finish, PassDue(76 * MovePeriod()) + 20ms) << "the move step that reached 78";
+  EXPECT_NE(console.frames.back().outcome.find("Pelko Wins!"), std::string::npos);
+}
+
+TEST_P(FramingTest, AKeysEffectShowsWithin20ms) {
+  struct {
+    const char* key;
+    const char* shows;
+  } const cases[] = {{"d", "Draw!"}, {"w", "Rubo Gave Up!"}};
+  for (const auto& c : cases) {
+    FramingConsole keyed;
+    Game race{keyed};
+    race.playerName = game.playerName;
+    race.settings = game.settings;
+    keyed.SetDefaultRandom(1 - 0x1.0p-53);  // nobody moves
+    const auto typed = 123'456'789ns;
+    keyed.TypeAt(typed, {c.key});
+    keyed.TypeAt(10s, {"x"});
+    RunRace(race);
+    std::chrono::nanoseconds shown = std::chrono::nanoseconds::max();
+    for (const Frame& frame : keyed.frames) {
+      if (frame.outcome.find(c.shows) != std::string::npos) {
+        shown = frame.at;
+        break;
+      }
+    }
+    EXPECT_GE(shown, typed) << c.key;
+    EXPECT_LE(shown, typed + 20ms) << c.key;
+  }
+}
+
+std::string SpeedName(const ::testing::TestParamInfo<float>& info) {
+  return "speed" + std::to_string(static_cast<int>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultAndFast, FramingTest, ::testing::Values(10.0f, 98.0f, 100.0f),
+                         SpeedName);
 
 struct KeyTimeCase {
   const char* what;

@@ -268,5 +268,21 @@ TEST_F(RaceTest, FirstRemarkComesAtPass10000AtTheEarliest) {
   EXPECT_EQ(later.screen().Row(18), Blanks(25) + "It's neck-and-neck right now!" + Blanks(26));
 }
 
+// Both racers are drawn on every move step, whether they moved or not, so a
+// step after a remark leaves the yellow of player 2's shell current: the
+// cell that player 1's racer blanks when it next moves takes that colour.
+TEST_F(RaceTest, AMoveStepAfterARemarkLeavesTheColourOfADrawWhenNobodyMoved) {
+  console.SetDefaultRandom(0.0);  // a racer with any pressure moves; every divisor is 10000
+  game.settings.playerCount = 2;
+  // The remark comes in pass 9999, nobody moves in the step of pass 10101,
+  // player 1 moves in the step of pass 10374.
+  console.TypeAt(PassDue(10200), {"q"});
+  console.TypeAt(PassDue(10500), {kEscape});
+  Race();
+  ASSERT_EQ(Player(kPlayer1).position, 2);
+  EXPECT_EQ(Cells(5, 1, 4), " _@/");
+  EXPECT_EQ(ColorAt(5, 1), kYellow);
+}
+
 }  // namespace
 }  // namespace snail

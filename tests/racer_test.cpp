@@ -60,6 +60,35 @@ TEST_F(GameTest, DrawingARacerAgainInPlaceChangesNothing) {
   }
 }
 
+// The race draws its racers through RacerOnScreen, which skips the writes
+// that would change nothing: the screen, cursor and colour must come out as
+// DrawRacer's, with other writing in between as the commentator's.
+TEST(RacerOnScreenTest, LeavesTheScreenAsDrawRacerDoes) {
+  for (int mode : {0, 1}) {
+    HeadlessConsole skippingConsole, plainConsole;
+    Game skipping{skippingConsole}, plain{plainConsole};
+    skipping.settings.secretMode = plain.settings.secretMode = static_cast<std::int16_t>(mode);
+    RacerOnScreen racer;
+    for (double position : {1, 1, 2, 2, 9, 9, 9, 10, 78, 78}) {
+      for (Game* g : {&skipping, &plain}) {
+        g->console.Locate(18, 20);
+        g->console.SetColor(kBrightWhite);
+      }
+      racer.Draw(skipping, position, 15);
+      DrawRacer(plain, position, 15);
+      const Screen& got = skippingConsole.screen();
+      const Screen& want = plainConsole.screen();
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " at " << position);
+      EXPECT_EQ(got.Row(15), want.Row(15));
+      for (int column = 1; column <= 80; ++column)
+        EXPECT_EQ(got.At(15, column).color, want.At(15, column).color) << column;
+      EXPECT_EQ(got.CursorRow(), want.CursorRow());
+      EXPECT_EQ(got.CursorColumn(), want.CursorColumn());
+      EXPECT_EQ(got.Color(), want.Color());
+    }
+  }
+}
+
 TEST_F(GameTest, CrawlingCaterpillarLeavesNineCellsOnceWiping) {
   game.settings.secretMode = 1;
   for (int p = 1; p <= 8; ++p) DrawRacer(game, p, 5);

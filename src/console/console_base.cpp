@@ -98,15 +98,37 @@ double ConsoleBase::SecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
+// The random source is xoshiro256+: four words of state, a few additions,
+// shifts and rotations a draw, and its top 53 bits pass the statistical tests
+// that a game's draws could ever notice.
 double ConsoleBase::Random() {
+  RandomState& s = random_;
+  const std::uint64_t result = s[0] + s[3];
+  const std::uint64_t t = s[1] << 17;
+  s[2] ^= s[0];
+  s[3] ^= s[1];
+  s[1] ^= s[2];
+  s[0] ^= s[3];
+  s[2] ^= t;
+  s[3] = std::rotl(s[3], 45);
   // 53 random bits: every double in [0, 1) that a uniform draw can give.
-  return static_cast<double>(generator_() >> 11) * 0x1.0p-53;
+  return static_cast<double>(result >> 11) * 0x1.0p-53;
 }
 
-void ConsoleBase::Reseed(double seed) {
-  const auto bits = std::bit_cast<std::uint64_t>(seed);
-  std::seed_seq sequence{static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
-  generator_.seed(sequence);
+// The state from the seed's bits, spread by splitmix64, which never gives
+// four zero words in a row.
+void ConsoleBase::Reseed(double seed) { random_ = SeededState(seed); }
+
+ConsoleBase::RandomState ConsoleBase::SeededState(double seed) {
+  RandomState state;
+  std::uint64_t x = std::bit_cast<std::uint64_t>(seed);
+  for (std::uint64_t& word : state) {
+    std::uint64_t z = (x += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    word = z ^ (z >> 31);
+  }
+  return state;
 }
 
 }  // namespace snail

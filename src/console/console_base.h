@@ -2,9 +2,9 @@
 // of typed keys, line input, pauses, the random source and number texts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -58,7 +58,10 @@ class ConsoleBase : public Console {
 
   Screen screen_;
   std::deque<std::string> keys_;  // typed keys, oldest first; nothing clears it
-  std::mt19937_64 generator_{0};
+  using RandomState = std::array<std::uint64_t, 4>;
+  static RandomState SeededState(double seed);
+
+  RandomState random_ = SeededState(0);  // the random source's state, never all zero
   std::string commandTail_;
 };
 

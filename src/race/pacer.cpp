@@ -20,7 +20,7 @@ Pacer::Pacer(Console& console, std::uint64_t movePeriod)
     : console_(console),
       movePeriod_(std::max<std::uint64_t>(movePeriod, 1)),
       origin_(console.Now()) {
-  showing_ = ShowingPassFrom(kFramePasses);  // pass 0, due at once, is the first frame
+  showing_ = ShowingPassFrom(1);  // pass 0 is a move step: pass 1 shows it
 }
 
 bool Pacer::BeforePass() {
@@ -30,23 +30,29 @@ bool Pacer::BeforePass() {
   return mayRead;
 }
 
-// Finds the passes due by now; when none is, sleeps until the next pass whose
-// result can show, or until a key comes.
+// Called once the passes due at the last look have run: sleeps until the
+// next pass whose result can show, or until a key comes, and then reads the
+// clock, once a wake. A wait whose deadline has passed returns at once.
 void Pacer::LookAtTheClock() {
-  if (pass_ > showing_) showing_ = ShowingPassFrom(std::max(pass_, showing_ + kFramePasses));
-  MonotonicTime now = console_.Now();
-  due_ = DueBy(now);
-  if (pass_ >= due_) {
-    console_.WaitForInput(DueTime(showing_));
-    now = console_.Now();
-    // Woken by a key before the next pass was due: that pass reads it at once.
-    due_ = std::max(DueBy(now), pass_ + 1);
-  }
+  if (pass_ > showing_) showing_ = NextShowingPass();
+  console_.WaitForInput(DueTime(showing_));
+  const MonotonicTime now = console_.Now();
+  // Woken by a key before the next pass was due: that pass reads it at once.
+  due_ = std::max(DueBy(now), pass_ + 1);
   if (due_ > showing_ + 1 + kLatePasses) {  // stopped or starved: no burst of catch-up passes
     origin_ = now;
     base_ = pass_;
     due_ = pass_ + 1;
   }
+}
+
+// The showing pass after showing_: the first that is a frame on. Showing
+// passes lie whole move periods apart, so the move step that comes first
+// after a frame runs at most kFramePasses passes after it was due, and the
+// pass after each move step, whose end test can close the race, no later.
+std::uint64_t Pacer::NextShowingPass() const {
+  const std::uint64_t periods = (kFramePasses + movePeriod_ - 1) / movePeriod_;
+  return ShowingPassFrom(std::max(pass_, showing_ + periods * movePeriod_));
 }
 
 // The first pass from this one on that comes just after a move step.

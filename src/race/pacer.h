@@ -28,14 +28,16 @@ class Pacer {
 
  private:
   // A pass's result can show in the pass after a move step: the move is drawn
-  // and the end test has seen it. At most every kFramePasses passes (10 ms)
-  // the pacer wakes for one.
-  static constexpr std::uint64_t kFramePasses = kPassesPerSecond / 100;
+  // and the end test has seen it. The pacer wakes for one at most every
+  // kFramePasses passes (20 ms, 50 frames a second); a move then shows at
+  // most 20 ms after its pass was due.
+  static constexpr std::uint64_t kFramePasses = kPassesPerSecond / 50;
   // A wake this late past the pass slept for means the process was stopped or
   // starved: the schedule starts afresh rather than catch up (50 ms).
   static constexpr std::uint64_t kLatePasses = kPassesPerSecond / 20;
 
   void LookAtTheClock();
+  std::uint64_t NextShowingPass() const;
   std::uint64_t ShowingPassFrom(std::uint64_t pass) const;
   std::uint64_t DueBy(MonotonicTime time) const;
   MonotonicTime DueTime(std::uint64_t pass) const;
@@ -45,7 +47,7 @@ class Pacer {
   MonotonicTime origin_;       // when pass base_ was due
   std::uint64_t base_ = 0;     // the pass the schedule counts from
   std::uint64_t pass_ = 0;     // the pass about to run
-  std::uint64_t due_ = 0;      // the passes before this one are due
+  std::uint64_t due_ = 1;      // the passes before this one are due: pass 0 at once
   std::uint64_t showing_ = 0;  // the next pass to wake for
 };
 

@@ -34,6 +34,19 @@ void DrawCaterpillar(Console& console, int p, int row, bool reversed) {
   console.Print("e");  // the head
 }
 
+// The cursor and colour as a draw of the racer at p on that row leaves them:
+// after the snail's shell, or at the start of the next row after the
+// caterpillar's head.
+void LeaveAsDrawn(Console& console, int p, int row, bool caterpillar) {
+  if (caterpillar) {
+    console.Locate(row + 1, 1);
+    console.SetColor(kLightGreen);
+  } else {
+    console.Locate(row, p + 2);
+    console.SetColor(kYellow);
+  }
+}
+
 }  // namespace
 
 void DrawRacer(Game& game, double position, double row) {
@@ -44,6 +57,17 @@ void DrawRacer(Game& game, double position, double row) {
   } else {
     DrawCaterpillar(game.console, p, Nearest(row), reversed);
   }
+}
+
+void RacerOnScreen::Draw(Game& game, double position, double row) {
+  if (Shows(position, row)) {
+    LeaveAsDrawn(game.console, Nearest(std::fabs(position)), Nearest(row),
+                 game.settings.secretMode != 0);
+    return;
+  }
+  DrawRacer(game, position, row);
+  position_ = position;
+  row_ = row;
 }
 
 }  // namespace snail

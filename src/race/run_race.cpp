@@ -1,6 +1,7 @@
 #include "race/run_race.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr float kLaneRows[] = {5, 15};
 constexpr float kMaxPressure = 100;
+constexpr std::uint64_t kLeastDivisor = 10000;  // of the commentary divisor
 
 // The track's mark for a column: "#" every 20, "^" every 10, else a double quote.
 constexpr const char* TrackMark(int column) {
@@ -83,15 +85,30 @@ bool TakeKey(Game& game, const std::string& key) {
   return true;
 }
 
+// The racers as the screen shows them.
+struct Lanes {
+  std::array<RacerOnScreen, 2> racer;
+  // Nothing has been written since the last move step's draws: drawing both
+  // racers again where they stand would not even move the cursor.
+  bool untouched = false;
+};
+
 // Each racer moves one column with a chance of its pressure in hundredths.
-void MoveStep(Game& game) {
+void MoveStep(Game& game, Lanes& lanes) {
   for (Racer& racer : game.race.racer) {
     if (game.console.Random() < racer.pressure / 100) {
       racer.position += 1;
       racer.pressure = 0;
     }
   }
-  for (const Racer& racer : game.race.racer) DrawRacer(game, racer.position, racer.laneRow);
+  const auto& [racer1, racer2] = game.race.racer;
+  if (lanes.untouched && lanes.racer[kPlayer1].Shows(racer1.position, racer1.laneRow) &&
+      lanes.racer[kPlayer2].Shows(racer2.position, racer2.laneRow)) {
+    return;
+  }
+  lanes.racer[kPlayer1].Draw(game, racer1.position, racer1.laneRow);
+  lanes.racer[kPlayer2].Draw(game, racer2.position, racer2.laneRow);
+  lanes.untouched = true;
 }
 
 void ShowOutcome(Game& game) {
@@ -114,6 +131,14 @@ void ShowOutcome(Game& game) {
   }
 }
 
+// Whether the pass count is a multiple of the commentary divisor that the
+// draw gives, a whole number from 10000 to 20000: never below pass 10000.
+bool RemarkDue(std::uint64_t passCount, double r) {
+  if (passCount < kLeastDivisor) return false;
+  const auto divisor = static_cast<std::uint64_t>(Nearest(kLeastDivisor + kLeastDivisor * r));
+  return passCount % divisor == 0;
+}
+
 bool Finished(const Race& race) {
   return race.racer[kPlayer1].position == race.finishColumn ||
          race.racer[kPlayer2].position == race.finishColumn;
@@ -128,7 +153,11 @@ void RunRace(Game& game) {
   const auto movePeriod = static_cast<std::uint64_t>(303 - 3 * game.settings.gameSpeed);
   const bool computerDrives = game.settings.playerCount == 1;
   Pacer pacer(console, movePeriod);
+  Lanes lanes;
 
+  const bool commentatorOn = game.settings.commentatorOn == 1;
+  // Counted down rather than divided: passes 0, movePeriod, 2 * movePeriod...
+  std::uint64_t passesToMoveStep = 0;
   for (std::uint64_t passCount = 0;;) {
     // Passes that the pacer runs to catch up came, in clock time, before the
     // keys that are waiting now: they take none.
@@ -139,10 +168,17 @@ void RunRace(Game& game) {
     }
     if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
-    if (passCount % movePeriod == 0) MoveStep(game);
+    if (passesToMoveStep == 0) {
+      MoveStep(game, lanes);
+      passesToMoveStep = movePeriod;
+    }
+    --passesToMoveStep;
     ++passCount;
-    const auto divisor = static_cast<std::uint64_t>(Nearest(10000 + 10000 * console.Random()));
-    if (game.settings.commentatorOn == 1 && passCount % divisor == 0) Commentate(game);
+    const double r = console.Random();
+    if (commentatorOn && RemarkDue(passCount, r)) {
+      Commentate(game);
+      lanes.untouched = false;
+    }
   }
 
   ShowOutcome(game);

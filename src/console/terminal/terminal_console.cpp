@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_base.h"
@@ -140,7 +141,7 @@ class TerminalConsole final : public ConsoleBase {
   void PumpSound();
   void Flush();
   void WaitAndReadInput(MonotonicTime until, MonotonicTime now);
-  void WaitAndReadInput(const timespec* timeout);
+  void WaitAndReadInput(const timespec* timeout, MonotonicTime until = {});
   void ReadBytes();
   void TakeKeys();
   [[noreturn]] void EndRun(int status);
@@ -168,6 +169,7 @@ class TerminalConsole final : public ConsoleBase {
   bool open_ = false;           // between Open and Close
   bool onScreen_ = false;       // the game's screen and modes are on the terminal
   int endedBySignal_ = 0;
+  bool waitedSincePoll_ = false;  // a wait has asked the terminal for input since the last Poll
 };
 
 bool TerminalConsole::Open(std::string& error) {
@@ -273,6 +275,8 @@ void TerminalConsole::SetTextMode() {
 void TerminalConsole::Poll() {
   ActOnSignals();
   HoldWhileTooSmall();
+  // Just after a wait the terminal has been asked already.
+  if (std::exchange(waitedSincePoll_, false)) return;
   if (Clock::now() - lastIntake_ < kIntakeInterval) return;
   Flush();
   PumpSound();
@@ -286,19 +290,20 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
   ActOnSignals();
   HoldWhileTooSmall();
   Flush();
+  MonotonicTime now = Clock::now();
   for (;;) {
-    if (KeyPending()) return;
-    const MonotonicTime now = Clock::now();
-    if (now >= deadline) return;
+    if (KeyPending() || now >= deadline) return;
     PumpSound();
     MonotonicTime until = deadline;
     // A lone ESC becomes Escape once the rest of a sequence is late.
     if (decoder_.Pending()) until = std::min(until, lastByte_ + escapeDelay_);
     if (sink_ && sink_->Pending()) until = std::min(until, now + kPumpInterval);
     WaitAndReadInput(until, now);
+    waitedSincePoll_ = true;
     ActOnSignals();
     HoldWhileTooSmall();
     Flush();
+    now = lastIntake_;  // as the latest wait ended
   }
 }
 
@@ -331,19 +336,24 @@ void TerminalConsole::WaitAndReadInput(MonotonicTime until, MonotonicTime now) {
     return;
   }
   const timespec span = ToTimespec(until - now);
-  WaitAndReadInput(&span);
+  WaitAndReadInput(&span, until);
 }
 
 // Waits until input comes, a signal arrives or the timeout passes (null:
-// no timeout), and takes the input in.
-void TerminalConsole::WaitAndReadInput(const timespec* timeout) {
+// no timeout), and takes the input in. A wait that ran its timeout out
+// ended at `until`, when given, near enough: the clock is not read again.
+void TerminalConsole::WaitAndReadInput(const timespec* timeout, MonotonicTime until) {
   // A signal that came in while the screen or the tones went out has been
-  // noted already and would not end this wait: it is acted on first.
+  // noted already and would not end this wait: it is acted on first, and
+  // the wait then ends at once, not at `until`.
   const timespec none{0, 0};
-  if (NotesWaiting()) timeout = &none;
+  if (NotesWaiting()) {
+    timeout = &none;
+    until = {};
+  }
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const int ready = ppoll(&input, 1, timeout, &waitMask_);
-  lastIntake_ = Clock::now();
+  lastIntake_ = ready == 0 && until != MonotonicTime{} ? until : Clock::now();
   if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) ReadBytes();
   if (decoder_.Pending() && lastIntake_ - lastByte_ >= escapeDelay_) {
     decoder_.Timeout(decoded_);
