@@ -72,8 +72,7 @@ def patched(offset, value):
 
 
 # Each case: what stands where the module belongs, and words of the line.
-# Every module here but empty_slots and null_table has a constructor that
-# would leave the marker.
+# Every module here has a constructor that would leave the marker.
 REFUSALS = {
     "missing": (None, ["not found"]),
     "text_file": (text, ["not a loadable module", "not an ELF file"]),
