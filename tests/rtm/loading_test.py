@@ -29,7 +29,10 @@ FAREWELL = b"Thanks for playing!"
 
 
 def copy(source):
-    return lambda path: shutil.copy(source, path)
+    def make(path):
+        shutil.copy(source, path)
+    make.module = source
+    return make
 
 
 def text(path):
@@ -72,7 +75,8 @@ def patched(offset, value):
 
 
 # Each case: what stands where the module belongs, and words of the line.
-# Every module here has a constructor that would leave the marker.
+# Every module here but other_interface has a constructor that would leave
+# the marker.
 REFUSALS = {
     "missing": (None, ["not found"]),
     "text_file": (text, ["not a loadable module", "not an ELF file"]),
@@ -150,6 +154,20 @@ class Loading(unittest.TestCase):
                     os.rmdir(path)
                 elif os.path.lexists(path):
                     os.remove(path)
+
+    def test_refused_modules_leave_the_marker_when_run(self):
+        # Proof that the marker would show it had the program run any of
+        # them: loaded by another program, each one's constructor leaves it
+        # (all but the real module built on another boundary).
+        for name, (make, _) in REFUSALS.items():
+            if getattr(make, "module", OTHER_INTERFACE) == OTHER_INTERFACE:
+                continue
+            with self.subTest(name):
+                load = "import ctypes, sys; ctypes.CDLL(sys.argv[1])"
+                subprocess.run([sys.executable, "-c", load, make.module], check=True,
+                               env=dict(os.environ, SNAIL_RTM_MARKER=self.mark), timeout=20)
+                self.assertTrue(os.path.exists(self.mark))
+                os.remove(self.mark)
 
     def test_fingerprint_covers_the_contract(self):
         # Another text for one key makes another fingerprint; reworded
