@@ -82,6 +82,14 @@ bool Read(int file, void* into, std::size_t size, std::uint64_t offset) {
   return pread(file, into, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
 }
 
+// The file's program headers; none when they cannot be read.
+std::vector<ElfW(Phdr)> Segments(int file, const ElfW(Ehdr) & header) {
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+    segments.clear();
+  return segments;
+}
+
 // Whether every loadable segment lies within the file; the loader maps them,
 // and a part beyond the end would fault when touched.
 bool SegmentsWithin(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
@@ -171,11 +179,9 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
                                                                  std::uint64_t fileSize) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{
       {0, header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))}};
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    for (const ElfW(Phdr) & segment : segments)
-      if (segment.p_type == PT_LOAD)
-        parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
+  for (const ElfW(Phdr) & segment : Segments(file, header))
+    if (segment.p_type == PT_LOAD)
+      parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
   const std::uint64_t sectionsEnd =
       header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
   if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
@@ -228,10 +234,7 @@ std::string Hex(std::uint64_t value) {
 // The module's note, read from the file's note segments; nothing when it
 // carries none.
 std::optional<SnailRtmNote> FindNote(int file, const ElfW(Ehdr) & header) {
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    return std::nullopt;
-  for (const ElfW(Phdr) & segment : segments) {
+  for (const ElfW(Phdr) & segment : Segments(file, header)) {
     if (segment.p_type != PT_NOTE) continue;
     // Notes follow each other, each padded to 4 bytes.
     for (std::uint64_t at = 0; at + 12 <= segment.p_filesz;) {
@@ -300,25 +303,23 @@ std::optional<ElfW(Sym)> FindEntry(int file, const ElfW(Ehdr) & header, std::uin
   return std::nullopt;
 }
 
-// The file's program headers; none when they cannot be read.
-std::vector<ElfW(Phdr)> Segments(int file, const ElfW(Ehdr) & header) {
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    segments.clear();
-  return segments;
-}
-
-// Reads what the module will hold at address once loaded, from the file's
-// part of a loadable segment; false when not all of it comes from the file.
-bool ReadLoaded(int file, const std::vector<ElfW(Phdr)>& segments, std::uint64_t address,
-                void* into, std::size_t size) {
+// Where in the file lie the size bytes that the module will hold at address
+// once loaded; nothing unless they all come from the file's part of one
+// loadable segment.
+std::optional<std::uint64_t> FileOffset(const std::vector<ElfW(Phdr)>& segments,
+                                        std::uint64_t address, std::uint64_t size) {
   for (const ElfW(Phdr) & segment : segments) {
     if (segment.p_type != PT_LOAD || address < segment.p_vaddr) continue;
     const std::uint64_t at = address - segment.p_vaddr;
-    if (at <= segment.p_filesz && size <= segment.p_filesz - at)
-      return Read(file, into, size, segment.p_offset + at);
+    if (at <= segment.p_filesz && size <= segment.p_filesz - at) return segment.p_offset + at;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool ReadLoaded(int file, const std::vector<ElfW(Phdr)>& segments, std::uint64_t address,
+                void* into, std::size_t size) {
+  const std::optional<std::uint64_t> at = FileOffset(segments, address, size);
+  return at && Read(file, into, size, *at);
 }
 
 // Whether address lies in the module's code: in the file's part of an
@@ -373,11 +374,42 @@ std::uint32_t RelocationType(std::uint64_t info) {
   return static_cast<std::uint32_t>(sizeof(ElfW(Addr)) == 8 ? info & 0xFFFFFFFFu : info & 0xFFu);
 }
 
+// A table's entries, read from where the module will hold them; nothing
+// when they do not all lie in the file.
+template <typename Entry>
+std::optional<std::vector<Entry>> ReadEntries(int file, const std::vector<ElfW(Phdr)>& segments,
+                                              ElfW(Addr) address, ElfW(Addr) size) {
+  if (size == 0) return std::vector<Entry>();
+  if (!FileOffset(segments, address, size)) return std::nullopt;
+  std::vector<Entry> entries(size / sizeof(Entry));
+  if (!ReadLoaded(file, segments, address, entries.data(), entries.size() * sizeof(Entry)))
+    return std::nullopt;
+  return entries;
+}
+
 // Where the dynamic section says the loader finds the relocations it
 // applies to data: with and without addends, and packed relative ones.
 struct RelocationTables {
   ElfW(Addr) rela = 0, relaSize = 0, rel = 0, relSize = 0, relr = 0, relrSize = 0;
 };
+
+struct TableTag {
+  ElfW(Sxword) tag;
+  ElfW(Addr) RelocationTables::*field;
+};
+constexpr TableTag kTableTags[] = {
+    {DT_RELA, &RelocationTables::rela}, {DT_RELASZ, &RelocationTables::relaSize},
+    {DT_REL, &RelocationTables::rel},   {DT_RELSZ, &RelocationTables::relSize},
+    {DT_RELR, &RelocationTables::relr}, {DT_RELRSZ, &RelocationTables::relrSize}};
+
+// The size of one entry that each kind of table must have for this program.
+struct EntryTag {
+  ElfW(Sxword) tag;
+  ElfW(Addr) size;
+};
+constexpr EntryTag kEntryTags[] = {{DT_RELAENT, sizeof(ElfW(Rela))},
+                                   {DT_RELENT, sizeof(ElfW(Rel))},
+                                   {DT_RELRENT, sizeof(ElfW(Addr))}};
 
 // Those tables, or nothing when the dynamic section cannot be read or
 // describes entries of another size than this program's.
@@ -385,56 +417,17 @@ std::optional<RelocationTables> FindRelocations(int file, const std::vector<ElfW
   RelocationTables tables;
   for (const ElfW(Phdr) & segment : segments) {
     if (segment.p_type != PT_DYNAMIC) continue;
-    std::vector<ElfW(Dyn)> entries(segment.p_filesz / sizeof(ElfW(Dyn)));
-    if (!Read(file, entries.data(), entries.size() * sizeof(ElfW(Dyn)), segment.p_offset))
-      return std::nullopt;
-    for (const ElfW(Dyn) & entry : entries) {
-      const ElfW(Addr) value = entry.d_un.d_val;
-      switch (entry.d_tag) {
-        case DT_RELA:
-          tables.rela = value;
-          break;
-        case DT_RELASZ:
-          tables.relaSize = value;
-          break;
-        case DT_REL:
-          tables.rel = value;
-          break;
-        case DT_RELSZ:
-          tables.relSize = value;
-          break;
-        case DT_RELR:
-          tables.relr = value;
-          break;
-        case DT_RELRSZ:
-          tables.relrSize = value;
-          break;
-        case DT_RELAENT:
-          if (value != sizeof(ElfW(Rela))) return std::nullopt;
-          break;
-        case DT_RELENT:
-          if (value != sizeof(ElfW(Rel))) return std::nullopt;
-          break;
-        case DT_RELRENT:
-          if (value != sizeof(ElfW(Addr))) return std::nullopt;
-          break;
-        default:
-          break;
-      }
+    const auto entries = ReadEntries<ElfW(Dyn)>(file, segments, segment.p_vaddr, segment.p_filesz);
+    if (!entries) return std::nullopt;
+    for (const ElfW(Dyn) & entry : *entries) {
+      if (entry.d_tag == DT_NULL) break;  // the loader reads no further
+      for (const TableTag& table : kTableTags)
+        if (entry.d_tag == table.tag) tables.*table.field = entry.d_un.d_val;
+      for (const EntryTag& size : kEntryTags)
+        if (entry.d_tag == size.tag && entry.d_un.d_val != size.size) return std::nullopt;
     }
   }
   return tables;
-}
-
-// A relocation table's entries, read from where the module will hold them.
-template <typename Entry>
-std::optional<std::vector<Entry>> ReadEntries(int file, const std::vector<ElfW(Phdr)>& segments,
-                                              ElfW(Addr) address, ElfW(Addr) size) {
-  std::vector<Entry> entries(size / sizeof(Entry));
-  if (!entries.empty() &&
-      !ReadLoaded(file, segments, address, entries.data(), entries.size() * sizeof(Entry)))
-    return std::nullopt;
-  return entries;
 }
 
 // The table's function slots as the loader will fill them, from the file.
