@@ -23,7 +23,7 @@ import faults  # noqa: E402
 
 (PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, EMPTY_SLOTS,
  OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER, WRONG_ENTRY, NO_NOTE, NULL_TABLE,
- OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT) = sys.argv[1:18]
+ OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT, PACKED) = sys.argv[1:19]
 NAME = "libsnail-rtm.so"
 FAREWELL = b"Thanks for playing!"
 
@@ -288,10 +288,13 @@ class Loading(unittest.TestCase):
 
     def test_module_that_fits_is_loaded(self):
         # Without a terminal the module's console says so: proof that it runs.
-        for installed in (False, True):
-            with self.subTest("installed" if installed else "beside"):
+        for module, installed in ((MODULE, False), (MODULE, True), (PACKED, False)):
+            with self.subTest(("installed" if installed else "beside") +
+                              (" packed" if module == PACKED else "")):
+                if module == "none":
+                    self.skipTest("the linker cannot pack relative relocations")
                 os.makedirs(os.path.dirname(self.module_path(installed)), exist_ok=True)
-                shutil.copy(MODULE, self.module_path(installed))
+                shutil.copy(module, self.module_path(installed))
                 done = self.run_program()
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertEqual(done.stderr, b"snail: needs a terminal\n")
