@@ -443,13 +443,16 @@ class Slots {
   void Relocate(ElfW(Addr) address, bool relative, std::optional<ElfW(Addr)> addend = {}) {
     if (address < first_ || (address - first_) % sizeof(ElfW(Addr)) != 0) return;
     const std::size_t slot = (address - first_) / sizeof(ElfW(Addr));
-    if (slot < SNAIL_RTM_SLOTS) targets_[slot] = relative ? addend.value_or(inFile_[slot]) : 0;
+    if (slot >= SNAIL_RTM_SLOTS) return;
+    targets_[slot] = relative ? std::optional(addend.value_or(inFile_[slot])) : std::nullopt;
   }
 
   // Whether every slot points into the module's code.
   bool AllInCode(const std::vector<ElfW(Phdr)>& segments) const {
     return std::all_of(std::begin(targets_), std::end(targets_),
-                       [&segments](ElfW(Addr) target) { return InCode(segments, target); });
+                       [&segments](const std::optional<ElfW(Addr)>& target) {
+                         return target && InCode(segments, *target);
+                       });
   }
 
  private:
@@ -457,7 +460,7 @@ class Slots {
 
   ElfW(Addr) first_;
   ElfW(Addr) inFile_[SNAIL_RTM_SLOTS];
-  ElfW(Addr) targets_[SNAIL_RTM_SLOTS] = {};  // none until a relocation fills it
+  std::optional<ElfW(Addr)> targets_[SNAIL_RTM_SLOTS];  // none until a relocation fills it
 };
 
 // Walks the packed relative relocations: an even word is an address, each
