@@ -23,7 +23,8 @@ import faults  # noqa: E402
 
 (PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, EMPTY_SLOTS,
  OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER, WRONG_ENTRY, NO_NOTE, NULL_TABLE,
- OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT, PACKED) = sys.argv[1:19]
+ OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT, PACKED,
+ LOAD_MODULE) = sys.argv[1:20]
 NAME = "libsnail-rtm.so"
 FAREWELL = b"Thanks for playing!"
 
@@ -163,9 +164,8 @@ class Loading(unittest.TestCase):
             if getattr(make, "module", OTHER_INTERFACE) == OTHER_INTERFACE:
                 continue
             with self.subTest(name):
-                load = "import ctypes, sys; ctypes.CDLL(sys.argv[1])"
-                subprocess.run([sys.executable, "-c", load, make.module], check=True,
-                               env=dict(os.environ, SNAIL_RTM_MARKER=self.mark), timeout=20)
+                subprocess.run([LOAD_MODULE, make.module], check=True, timeout=20,
+                               env=dict(os.environ, SNAIL_RTM_MARKER=self.mark))
                 self.assertTrue(os.path.exists(self.mark))
                 os.remove(self.mark)
 
