@@ -332,42 +332,29 @@ bool InCode(const std::vector<ElfW(Phdr)>& segments, std::uint64_t address) {
 }
 
 // The relocation type that sets a word to the module's base plus an addend,
-// on this machine; nothing where this program cannot tell (as on MIPS, whose
-// relocations pack several types, or where a function's address is that of
-// a descriptor in data, as on the first 64-bit PowerPC interface).
+// for each machine this program knows it on. Not MIPS, whose relocations
+// pack several types, nor the first 64-bit PowerPC interface, where a
+// function's address is that of a descriptor in data.
+struct RelativeOf {
+  ElfW(Half) machine;
+  std::uint32_t type;
+};
+constexpr RelativeOf kRelativeTypes[] = {
+    {EM_X86_64, R_X86_64_RELATIVE},   {EM_386, R_386_RELATIVE},
+    {EM_AARCH64, R_AARCH64_RELATIVE}, {EM_ARM, R_ARM_RELATIVE},
+    {EM_RISCV, R_RISCV_RELATIVE},     {EM_S390, R_390_RELATIVE},
+    {EM_LOONGARCH, R_LARCH_RELATIVE}, {EM_PPC, R_PPC_RELATIVE},
+    {EM_SPARC, R_SPARC_RELATIVE},     {EM_SPARCV9, R_SPARC_RELATIVE},
+    {EM_68K, R_68K_RELATIVE},         {EM_SH, R_SH_RELATIVE},
+    {EM_ALPHA, R_ALPHA_RELATIVE}};
+
 std::optional<std::uint32_t> RelativeType(const ElfW(Ehdr) & header) {
-  switch (header.e_machine) {
-    case EM_X86_64:
-      return R_X86_64_RELATIVE;
-    case EM_386:
-      return R_386_RELATIVE;
-    case EM_AARCH64:
-      return R_AARCH64_RELATIVE;
-    case EM_ARM:
-      return R_ARM_RELATIVE;
-    case EM_RISCV:
-      return R_RISCV_RELATIVE;
-    case EM_S390:
-      return R_390_RELATIVE;
-    case EM_LOONGARCH:
-      return R_LARCH_RELATIVE;
-    case EM_PPC:
-      return R_PPC_RELATIVE;
-    case EM_SPARC:
-    case EM_SPARCV9:
-      return R_SPARC_RELATIVE;
-    case EM_68K:
-      return R_68K_RELATIVE;
-    case EM_SH:
-      return R_SH_RELATIVE;
-    case EM_ALPHA:
-      return R_ALPHA_RELATIVE;
-    case EM_PPC64:
-      if ((header.e_flags & EF_PPC64_ABI) == 2) return R_PPC64_RELATIVE;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+  if (header.e_machine == EM_PPC64)
+    return (header.e_flags & EF_PPC64_ABI) == 2 ? std::optional<std::uint32_t>(R_PPC64_RELATIVE)
+                                                : std::nullopt;
+  for (const RelativeOf& known : kRelativeTypes)
+    if (known.machine == header.e_machine) return known.type;
+  return std::nullopt;
 }
 
 std::uint32_t RelocationType(std::uint64_t info) {
@@ -486,8 +473,8 @@ bool RelocatePacked(int file, const std::vector<ElfW(Phdr)>& segments,
 
 // Applies, on paper, the loader's relocations of data to the table's slots;
 // false when they cannot be read.
-bool Relocate(int file, std::uint32_t relative, const std::vector<ElfW(Phdr)>& segments,
-              Slots& slots) {
+bool ApplyRelocations(int file, std::uint32_t relative, const std::vector<ElfW(Phdr)>& segments,
+                      Slots& slots) {
   const std::optional<RelocationTables> tables = FindRelocations(file, segments);
   if (!tables) return false;
   const auto withAddends = ReadEntries<ElfW(Rela)>(file, segments, tables->rela, tables->relaSize);
@@ -526,7 +513,7 @@ std::optional<std::string> EntryMisfit(int file, const ElfW(Ehdr) & header,
   const std::optional<std::uint32_t> relative = RelativeType(header);
   if (!relative) return "its entry table cannot be checked on this machine";
   Slots slots(entry->st_value, table);
-  if (!Relocate(file, *relative, segments, slots))
+  if (!ApplyRelocations(file, *relative, segments, slots))
     return "its entry table cannot be checked: its relocations cannot be read";
   if (!slots.AllInCode(segments)) return kEmptySlots;
   return std::nullopt;
