@@ -2,8 +2,11 @@
  *
  * The rules on both sides:
  *
- * 1. The module exports one symbol, the entry SNAIL_RTM_ENTRY, a function that
- *    returns the module's table. The program looks up nothing else.
+ * 1. The module exports one symbol, the entry SNAIL_RTM_ENTRY: its table
+ *    itself, a constant object of type SnailRtmTable with default visibility
+ *    (not a function that returns it), so that the program can check the
+ *    whole table in the file before any of the module's code runs. The
+ *    program looks up nothing else.
  * 2. The module carries its version, table size and fingerprint twice: in
  *    an ELF note (SNAIL_RTM_NOTE), which the program reads from the file
  *    before any of the module's code can run, and at the head of the table,
@@ -14,7 +17,9 @@
  *    built (boundary_fingerprint.h): this file without its comments, the key
  *    texts, the colour numbers and the board's size. A program and a module
  *    built from different contracts never meet. After the head the table
- *    holds only function pointers, none of them null.
+ *    holds only function pointers, none of them null, each one the address
+ *    of the module's own code, filled in when the module is loaded (in the
+ *    file, a relative relocation of the slot into an executable segment).
  * 3. Only C types cross: ints, doubles, times, texts and the console handle.
  *    No C++ object, standard-library type or exception crosses, either way:
  *    each side catches its own exceptions before it returns to the other.
@@ -47,10 +52,10 @@ extern "C" {
 
 /* Raised with every change to this file that an old program or module would
  * misread; the fingerprint catches the rest. */
-#define SNAIL_RTM_VERSION 2u
+#define SNAIL_RTM_VERSION 3u
 
-/* The module's one exported symbol, of type SnailRtmEntry: as the module
- * defines it, and as the program looks it up. */
+/* The module's one exported symbol, its table: as the module defines it,
+ * and as the program looks it up. */
 #define SNAIL_RTM_ENTRY_SYMBOL snail_runtime_entry
 #define SNAIL_RTM_QUOTE_(name) #name
 #define SNAIL_RTM_QUOTE(name) SNAIL_RTM_QUOTE_(name)
@@ -101,7 +106,9 @@ typedef struct SnailRtmTable {
   int (*waitForInput)(SnailRtmConsole* console, int64_t deadlineNanoseconds);
 } SnailRtmTable;
 
-typedef const SnailRtmTable* (*SnailRtmEntry)(void);
+/* The module's table under its entry's name, as the module defines it once
+ * (const SnailRtmTable SNAIL_RTM_ENTRY_SYMBOL = {...};) and exports it. */
+extern __attribute__((visibility("default"))) const SnailRtmTable SNAIL_RTM_ENTRY_SYMBOL;
 
 /* The table's layout, pinned: the head, then the slots with no padding. */
 #define SNAIL_RTM_SLOTS 19

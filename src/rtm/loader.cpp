@@ -82,6 +82,14 @@ bool Read(int file, void* into, std::size_t size, std::uint64_t offset) {
   return pread(file, into, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
 }
 
+// The file's program headers; none when they cannot be read.
+std::vector<ElfW(Phdr)> Segments(int file, const ElfW(Ehdr) & header) {
+  std::vector<ElfW(Phdr)> segments(header.e_phnum);
+  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+    segments.clear();
+  return segments;
+}
+
 // Whether every loadable segment lies within the file; the loader maps them,
 // and a part beyond the end would fault when touched.
 bool SegmentsWithin(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
@@ -171,11 +179,9 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
                                                                  std::uint64_t fileSize) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{
       {0, header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))}};
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    for (const ElfW(Phdr) & segment : segments)
-      if (segment.p_type == PT_LOAD)
-        parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
+  for (const ElfW(Phdr) & segment : Segments(file, header))
+    if (segment.p_type == PT_LOAD)
+      parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
   const std::uint64_t sectionsEnd =
       header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
   if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
@@ -228,10 +234,7 @@ std::string Hex(std::uint64_t value) {
 // The module's note, read from the file's note segments; nothing when it
 // carries none.
 std::optional<SnailRtmNote> FindNote(int file, const ElfW(Ehdr) & header) {
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    return std::nullopt;
-  for (const ElfW(Phdr) & segment : segments) {
+  for (const ElfW(Phdr) & segment : Segments(file, header)) {
     if (segment.p_type != PT_NOTE) continue;
     // Notes follow each other, each padded to 4 bytes.
     for (std::uint64_t at = 0; at + 12 <= segment.p_filesz;) {
@@ -267,13 +270,13 @@ std::optional<std::string> Misfit(std::uint32_t version, std::uint64_t fingerpri
   return std::nullopt;
 }
 
-// Whether the file's dynamic symbols define the entry as a function that
-// the program can look up.
-bool ExportsEntry(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
-  if (header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0) return false;
+// The module's entry as its dynamic symbols define it, when they define it
+// as something the program can look up: global or weak, default visibility.
+std::optional<ElfW(Sym)> FindEntry(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
+  if (header.e_shentsize != sizeof(ElfW(Shdr)) || header.e_shnum == 0) return std::nullopt;
   std::vector<ElfW(Shdr)> sections(header.e_shnum);
   if (!Read(file, sections.data(), sections.size() * sizeof(ElfW(Shdr)), header.e_shoff))
-    return false;
+    return std::nullopt;
   const auto within = [fileSize](const ElfW(Shdr) & section) {
     return section.sh_offset <= fileSize && section.sh_size <= fileSize - section.sh_offset;
   };
@@ -285,22 +288,239 @@ bool ExportsEntry(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
     std::string names(sections[table.sh_link].sh_size, '\0');
     if (!Read(file, symbols.data(), symbols.size() * sizeof(ElfW(Sym)), table.sh_offset) ||
         !Read(file, names.data(), names.size(), sections[table.sh_link].sh_offset))
-      return false;
+      return std::nullopt;
     for (const ElfW(Sym) & symbol : symbols) {
       if (symbol.st_name >= names.size() ||
           std::string_view(names.c_str() + symbol.st_name) != SNAIL_RTM_ENTRY)
         continue;
       const int binding = ELF64_ST_BIND(symbol.st_info);
-      return symbol.st_shndx != SHN_UNDEF && ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
-             (binding == STB_GLOBAL || binding == STB_WEAK) &&
-             ELF64_ST_VISIBILITY(symbol.st_other) == STV_DEFAULT;
+      if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK) ||
+          ELF64_ST_VISIBILITY(symbol.st_other) != STV_DEFAULT)
+        return std::nullopt;
+      return symbol;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
-// Whether every function of the table is there: after its head the table
-// holds function pointers only.
+// Where in the file lie the size bytes that the module will hold at address
+// once loaded; nothing unless they all come from the file's part of one
+// loadable segment.
+std::optional<std::uint64_t> FileOffset(const std::vector<ElfW(Phdr)>& segments,
+                                        std::uint64_t address, std::uint64_t size) {
+  for (const ElfW(Phdr) & segment : segments) {
+    if (segment.p_type != PT_LOAD || address < segment.p_vaddr) continue;
+    const std::uint64_t at = address - segment.p_vaddr;
+    if (at <= segment.p_filesz && size <= segment.p_filesz - at) return segment.p_offset + at;
+  }
+  return std::nullopt;
+}
+
+bool ReadLoaded(int file, const std::vector<ElfW(Phdr)>& segments, std::uint64_t address,
+                void* into, std::size_t size) {
+  const std::optional<std::uint64_t> at = FileOffset(segments, address, size);
+  return at && Read(file, into, size, *at);
+}
+
+// Whether address lies in the module's code: in the file's part of an
+// executable loadable segment.
+bool InCode(const std::vector<ElfW(Phdr)>& segments, std::uint64_t address) {
+  return std::any_of(segments.begin(), segments.end(), [address](const ElfW(Phdr) & segment) {
+    return segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0 &&
+           address >= segment.p_vaddr && address - segment.p_vaddr < segment.p_filesz;
+  });
+}
+
+// The relocation type that sets a word to the module's base plus an addend,
+// for each machine this program knows it on. Not MIPS, whose relocations
+// pack several types, nor the first 64-bit PowerPC interface, where a
+// function's address is that of a descriptor in data.
+struct RelativeOf {
+  ElfW(Half) machine;
+  std::uint32_t type;
+};
+constexpr RelativeOf kRelativeTypes[] = {
+    {EM_X86_64, R_X86_64_RELATIVE},   {EM_386, R_386_RELATIVE},
+    {EM_AARCH64, R_AARCH64_RELATIVE}, {EM_ARM, R_ARM_RELATIVE},
+    {EM_RISCV, R_RISCV_RELATIVE},     {EM_S390, R_390_RELATIVE},
+    {EM_LOONGARCH, R_LARCH_RELATIVE}, {EM_PPC, R_PPC_RELATIVE},
+    {EM_SPARC, R_SPARC_RELATIVE},     {EM_SPARCV9, R_SPARC_RELATIVE},
+    {EM_68K, R_68K_RELATIVE},         {EM_SH, R_SH_RELATIVE},
+    {EM_ALPHA, R_ALPHA_RELATIVE}};
+
+std::optional<std::uint32_t> RelativeType(const ElfW(Ehdr) & header) {
+  if (header.e_machine == EM_PPC64)
+    return (header.e_flags & EF_PPC64_ABI) == 2 ? std::optional<std::uint32_t>(R_PPC64_RELATIVE)
+                                                : std::nullopt;
+  for (const RelativeOf& known : kRelativeTypes)
+    if (known.machine == header.e_machine) return known.type;
+  return std::nullopt;
+}
+
+std::uint32_t RelocationType(std::uint64_t info) {
+  return static_cast<std::uint32_t>(sizeof(ElfW(Addr)) == 8 ? info & 0xFFFFFFFFu : info & 0xFFu);
+}
+
+// A table's entries, read from where the module will hold them; nothing
+// when they do not all lie in the file.
+template <typename Entry>
+std::optional<std::vector<Entry>> ReadEntries(int file, const std::vector<ElfW(Phdr)>& segments,
+                                              ElfW(Addr) address, ElfW(Addr) size) {
+  if (size == 0) return std::vector<Entry>();
+  if (!FileOffset(segments, address, size)) return std::nullopt;
+  std::vector<Entry> entries(size / sizeof(Entry));
+  if (!ReadLoaded(file, segments, address, entries.data(), entries.size() * sizeof(Entry)))
+    return std::nullopt;
+  return entries;
+}
+
+// Where the dynamic section says the loader finds the relocations it
+// applies to data: with and without addends, and packed relative ones.
+struct RelocationTables {
+  ElfW(Addr) rela = 0, relaSize = 0, rel = 0, relSize = 0, relr = 0, relrSize = 0;
+};
+
+struct TableTag {
+  ElfW(Sxword) tag;
+  ElfW(Addr) RelocationTables::*field;
+};
+constexpr TableTag kTableTags[] = {
+    {DT_RELA, &RelocationTables::rela}, {DT_RELASZ, &RelocationTables::relaSize},
+    {DT_REL, &RelocationTables::rel},   {DT_RELSZ, &RelocationTables::relSize},
+    {DT_RELR, &RelocationTables::relr}, {DT_RELRSZ, &RelocationTables::relrSize}};
+
+// The size of one entry that each kind of table must have for this program.
+struct EntryTag {
+  ElfW(Sxword) tag;
+  ElfW(Addr) size;
+};
+constexpr EntryTag kEntryTags[] = {{DT_RELAENT, sizeof(ElfW(Rela))},
+                                   {DT_RELENT, sizeof(ElfW(Rel))},
+                                   {DT_RELRENT, sizeof(ElfW(Addr))}};
+
+// Those tables, or nothing when the dynamic section cannot be read or
+// describes entries of another size than this program's.
+std::optional<RelocationTables> FindRelocations(int file, const std::vector<ElfW(Phdr)>& segments) {
+  RelocationTables tables;
+  for (const ElfW(Phdr) & segment : segments) {
+    if (segment.p_type != PT_DYNAMIC) continue;
+    const auto entries = ReadEntries<ElfW(Dyn)>(file, segments, segment.p_vaddr, segment.p_filesz);
+    if (!entries) return std::nullopt;
+    for (const ElfW(Dyn) & entry : *entries) {
+      if (entry.d_tag == DT_NULL) break;  // the loader reads no further
+      for (const TableTag& table : kTableTags)
+        if (entry.d_tag == table.tag) tables.*table.field = entry.d_un.d_val;
+      for (const EntryTag& size : kEntryTags)
+        if (entry.d_tag == size.tag && entry.d_un.d_val != size.size) return std::nullopt;
+    }
+  }
+  return tables;
+}
+
+// The table's function slots as the loader will fill them, from the file.
+class Slots {
+ public:
+  Slots(ElfW(Addr) table, const SnailRtmTable& inFile) : first_(table + kHead) {
+    std::memcpy(inFile_, reinterpret_cast<const unsigned char*>(&inFile) + kHead, sizeof inFile_);
+  }
+
+  // A relocation of address: a relative one gives the slot there its target,
+  // the addend (from the file's word when it has none); any other kind
+  // leaves it with none that this program can check.
+  void Relocate(ElfW(Addr) address, bool relative, std::optional<ElfW(Addr)> addend = {}) {
+    if (address < first_ || (address - first_) % sizeof(ElfW(Addr)) != 0) return;
+    const std::size_t slot = (address - first_) / sizeof(ElfW(Addr));
+    if (slot >= SNAIL_RTM_SLOTS) return;
+    targets_[slot] = relative ? std::optional(addend.value_or(inFile_[slot])) : std::nullopt;
+  }
+
+  // Whether every slot points into the module's code.
+  bool AllInCode(const std::vector<ElfW(Phdr)>& segments) const {
+    return std::all_of(std::begin(targets_), std::end(targets_),
+                       [&segments](const std::optional<ElfW(Addr)>& target) {
+                         return target && InCode(segments, *target);
+                       });
+  }
+
+ private:
+  static constexpr std::size_t kHead = offsetof(SnailRtmTable, runOnTerminal);
+
+  ElfW(Addr) first_;
+  ElfW(Addr) inFile_[SNAIL_RTM_SLOTS];
+  std::optional<ElfW(Addr)> targets_[SNAIL_RTM_SLOTS];  // none until a relocation fills it
+};
+
+// Walks the packed relative relocations: an even word is an address, each
+// odd word a bitmap of the words that follow the last one.
+bool RelocatePacked(int file, const std::vector<ElfW(Phdr)>& segments,
+                    const RelocationTables& tables, Slots& slots) {
+  const auto words = ReadEntries<ElfW(Addr)>(file, segments, tables.relr, tables.relrSize);
+  if (!words) return false;
+  constexpr ElfW(Addr) kWord = sizeof(ElfW(Addr));
+  ElfW(Addr) next = 0;
+  for (ElfW(Addr) word : *words) {
+    if ((word & 1) == 0) {
+      slots.Relocate(word, true);
+      next = word + kWord;
+      continue;
+    }
+    for (ElfW(Addr) at = next; (word >>= 1) != 0; at += kWord)
+      if ((word & 1) != 0) slots.Relocate(at, true);
+    next += (8 * kWord - 1) * kWord;
+  }
+  return true;
+}
+
+// Applies, on paper, the loader's relocations of data to the table's slots;
+// false when they cannot be read.
+bool ApplyRelocations(int file, std::uint32_t relative, const std::vector<ElfW(Phdr)>& segments,
+                      Slots& slots) {
+  const std::optional<RelocationTables> tables = FindRelocations(file, segments);
+  if (!tables) return false;
+  const auto withAddends = ReadEntries<ElfW(Rela)>(file, segments, tables->rela, tables->relaSize);
+  const auto without = ReadEntries<ElfW(Rel)>(file, segments, tables->rel, tables->relSize);
+  if (!withAddends || !without) return false;
+  for (const ElfW(Rela) & entry : *withAddends)
+    slots.Relocate(entry.r_offset, RelocationType(entry.r_info) == relative,
+                   static_cast<ElfW(Addr)>(entry.r_addend));
+  for (const ElfW(Rel) & entry : *without)
+    slots.Relocate(entry.r_offset, RelocationType(entry.r_info) == relative);
+  return RelocatePacked(file, segments, *tables, slots);
+}
+
+constexpr const char* kNoTable = "not this program's module: its entry gives no table";
+constexpr const char* kEmptySlots = "its entry table has empty slots";
+
+// What keeps the module's table from fitting this program, or nothing.
+std::optional<std::string> TableMisfit(const SnailRtmTable& table) {
+  return Misfit(table.version, table.fingerprint, table.size);
+}
+
+// What keeps the entry, as the file defines it, from being a table that
+// fits this program, or nothing: an object of the size the note gives,
+// with the head the note gives, whose every slot the loader fills with an
+// address in the module's code.
+std::optional<std::string> EntryMisfit(int file, const ElfW(Ehdr) & header,
+                                       const SnailRtmNote& note, std::uint64_t fileSize) {
+  const std::optional<ElfW(Sym)> entry = FindEntry(file, header, fileSize);
+  if (!entry) return "not this program's module: it has no entry " SNAIL_RTM_ENTRY;
+  const std::vector<ElfW(Phdr)> segments = Segments(file, header);
+  SnailRtmTable table{};
+  if (ELF64_ST_TYPE(entry->st_info) != STT_OBJECT || entry->st_size != note.size ||
+      !ReadLoaded(file, segments, entry->st_value, &table, sizeof table))
+    return kNoTable;
+  if (auto misfit = TableMisfit(table)) return misfit;
+  const std::optional<std::uint32_t> relative = RelativeType(header);
+  if (!relative) return "its entry table cannot be checked on this machine";
+  Slots slots(entry->st_value, table);
+  if (!ApplyRelocations(file, *relative, segments, slots))
+    return "its entry table cannot be checked: its relocations cannot be read";
+  if (!slots.AllInCode(segments)) return kEmptySlots;
+  return std::nullopt;
+}
+
+// Whether every function of the loaded table is there: after its head the
+// table holds function pointers only.
 bool Filled(const SnailRtmTable& table) {
   using Slot = void (*)();
   const auto* bytes = reinterpret_cast<const unsigned char*>(&table);
@@ -313,11 +533,12 @@ bool Filled(const SnailRtmTable& table) {
   return true;
 }
 
-// What keeps the module's table from fitting this program, or nothing.
-std::optional<std::string> TableMisfit(const SnailRtmTable* table) {
-  if (table == nullptr) return "not this program's module: its entry gives no table";
-  if (auto misfit = Misfit(table->version, table->fingerprint, table->size)) return misfit;
-  if (!Filled(*table)) return "its entry table has empty slots";
+// What keeps the loaded table from fitting this program, or nothing: the
+// file's checks once more, in memory.
+std::optional<std::string> LoadedMisfit(const SnailRtmTable* table) {
+  if (table == nullptr) return kNoTable;
+  if (auto misfit = TableMisfit(*table)) return misfit;
+  if (!Filled(*table)) return kEmptySlots;
   return std::nullopt;
 }
 
@@ -333,10 +554,8 @@ std::optional<std::string> Refused(int file) {
       std::uint64_t{note->fingerprintHigh} << 32 | note->fingerprintLow;
   if (auto misfit = Misfit(note->version, fingerprint, note->size)) return misfit;
   struct stat status {};
-  if (fstat(file, &status) != 0 ||
-      !ExportsEntry(file, header, static_cast<std::uint64_t>(status.st_size)))
-    return "not this program's module: it has no entry " SNAIL_RTM_ENTRY;
-  return std::nullopt;
+  if (fstat(file, &status) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  return EntryMisfit(file, header, *note, static_cast<std::uint64_t>(status.st_size));
 }
 
 // Checks and loads the module at path, from the file already open there.
@@ -365,12 +584,8 @@ LoadResult Load(const std::string& path, int file) {
     return {nullptr, Refusal(path, "not a loadable module (" +
                                        SafeText(error != nullptr ? error : "unknown") + ")")};
   }
-  const auto entry = reinterpret_cast<SnailRtmEntry>(dlsym(handle, SNAIL_RTM_ENTRY));
-  const SnailRtmTable* table = entry != nullptr ? entry() : nullptr;
-  const std::optional<std::string> misfit =
-      entry == nullptr ? "not this program's module: it has no entry " SNAIL_RTM_ENTRY
-                       : TableMisfit(table);
-  if (misfit) {
+  const auto* table = static_cast<const SnailRtmTable*>(dlsym(handle, SNAIL_RTM_ENTRY));
+  if (const std::optional<std::string> misfit = LoadedMisfit(table)) {
     dlclose(handle);
     return {nullptr, Refusal(path, *misfit)};
   }

@@ -18,11 +18,11 @@ struct LoadResult {
 // library search path, never a file that anyone but root, the user and the
 // program's owner could have changed, or a folder above it that others
 // could. The file is copied where nobody can change it, and the copy is
-// checked (its ELF headers, the note with the module's head, its entry)
-// and then loaded, so that what runs is what was checked, and no code of a
-// module that does not fit runs: only an entry that gives a table whose
-// slots are empty can tell no sooner than it has run. The module then stays
-// loaded for the rest of the run.
+// checked (its ELF headers, the note with the module's head, its entry: the
+// table, its head and the relocations that fill its slots) and then loaded,
+// so that what runs is what was checked, and no code of a module that does
+// not fit ever runs. The loaded table is checked once more in memory. The
+// module then stays loaded for the rest of the run.
 LoadResult LoadModule();
 
 }  // namespace snail::rtm

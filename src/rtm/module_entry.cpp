@@ -1,5 +1,5 @@
 // The run-time module's side of the boundary: the terminal console behind a
-// table of C functions, and the module's one exported symbol.
+// table of C functions, exported as the module's one symbol.
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -131,9 +131,15 @@ int WaitForInput(SnailRtmConsole* self, int64_t deadline) {
   return Guarded(self, [=](Console& c) { c.WaitForInput(snail::MonotonicTime(since)); });
 }
 
-// Every member named, in the header's order: the compiler warns of one left
-// out, and the loader refuses a table with an empty slot.
-constexpr SnailRtmTable kTable{
+}  // namespace
+
+// The head of the table again, where the program reads it from the file.
+SNAIL_RTM_NOTE(SNAIL_RTM_VERSION, sizeof(SnailRtmTable), SNAIL_RTM_FINGERPRINT);
+
+// The entry, the table itself. Every member named, in the header's order:
+// the compiler warns of one left out, and the loader refuses a table with
+// an empty slot.
+const SnailRtmTable SNAIL_RTM_ENTRY_SYMBOL{
     .version = SNAIL_RTM_VERSION,
     .size = sizeof(SnailRtmTable),
     .fingerprint = SNAIL_RTM_FINGERPRINT,
@@ -157,12 +163,3 @@ constexpr SnailRtmTable kTable{
     .now = Now,
     .waitForInput = WaitForInput,
 };
-
-}  // namespace
-
-// The head of the table again, where the program reads it from the file.
-SNAIL_RTM_NOTE(SNAIL_RTM_VERSION, sizeof(SnailRtmTable), SNAIL_RTM_FINGERPRINT);
-
-extern "C" __attribute__((visibility("default"))) const SnailRtmTable* SNAIL_RTM_ENTRY_SYMBOL() {
-  return &kTable;
-}

@@ -23,13 +23,17 @@ import faults  # noqa: E402
 
 (PROGRAM, MODULE_FOLDER, MODULE, NO_ENTRY, OTHER_VERSION, SMALL_TABLE, EMPTY_SLOTS,
  OTHER_INTERFACE, FINGERPRINT, OTHER_FINGERPRINT, MARKER, WRONG_ENTRY, NO_NOTE, NULL_TABLE,
- OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT) = sys.argv[1:18]
+ OTHER_KEYS, OTHER_KEYS_FINGERPRINT, REWORDED_FINGERPRINT, PACKED,
+ LOAD_MODULE) = sys.argv[1:20]
 NAME = "libsnail-rtm.so"
 FAREWELL = b"Thanks for playing!"
 
 
 def copy(source):
-    return lambda path: shutil.copy(source, path)
+    def make(path):
+        shutil.copy(source, path)
+    make.module = source
+    return make
 
 
 def text(path):
@@ -72,8 +76,8 @@ def patched(offset, value):
 
 
 # Each case: what stands where the module belongs, and words of the line.
-# Every module here but empty_slots and null_table has a constructor that
-# would leave the marker.
+# Every module here but other_interface has a constructor that would leave
+# the marker.
 REFUSALS = {
     "missing": (None, ["not found"]),
     "text_file": (text, ["not a loadable module", "not an ELF file"]),
@@ -151,6 +155,19 @@ class Loading(unittest.TestCase):
                     os.rmdir(path)
                 elif os.path.lexists(path):
                     os.remove(path)
+
+    def test_refused_modules_leave_the_marker_when_run(self):
+        # Proof that the marker would show it had the program run any of
+        # them: loaded by another program, each one's constructor leaves it
+        # (all but the real module built on another boundary).
+        for name, (make, _) in REFUSALS.items():
+            if getattr(make, "module", OTHER_INTERFACE) == OTHER_INTERFACE:
+                continue
+            with self.subTest(name):
+                subprocess.run([LOAD_MODULE, make.module], check=True, timeout=20,
+                               env=dict(os.environ, SNAIL_RTM_MARKER=self.mark))
+                self.assertTrue(os.path.exists(self.mark))
+                os.remove(self.mark)
 
     def test_fingerprint_covers_the_contract(self):
         # Another text for one key makes another fingerprint; reworded
@@ -271,10 +288,13 @@ class Loading(unittest.TestCase):
 
     def test_module_that_fits_is_loaded(self):
         # Without a terminal the module's console says so: proof that it runs.
-        for installed in (False, True):
-            with self.subTest("installed" if installed else "beside"):
+        for module, installed in ((MODULE, False), (MODULE, True), (PACKED, False)):
+            with self.subTest(("installed" if installed else "beside") +
+                              (" packed" if module == PACKED else "")):
+                if module == "none":
+                    self.skipTest("the linker cannot pack relative relocations")
                 os.makedirs(os.path.dirname(self.module_path(installed)), exist_ok=True)
-                shutil.copy(MODULE, self.module_path(installed))
+                shutil.copy(module, self.module_path(installed))
                 done = self.run_program()
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertEqual(done.stderr, b"snail: needs a terminal\n")
