@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/run_end.h"
 #include "shell/play_game.h"
 
 namespace snail::rtm {
@@ -88,17 +89,12 @@ struct Run {
 // the module.
 int Play(SnailRtmConsole* console, void* userData) {
   Run& run = *static_cast<Run*>(userData);
-  try {
-    ModuleConsole moduleConsole(run.table, console);
-    PlayGame(moduleConsole);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& error) {
-    run.failure = error.what();
-  } catch (...) {
-    run.failure = "stopped by an unexpected error";
-  }
-  return 1;
+  RunEnd end = CatchRunEnd([&] {
+                 ModuleConsole moduleConsole(run.table, console);
+                 PlayGame(moduleConsole);
+               }).value_or(RunEnd{});
+  run.failure = std::move(end.failure);
+  return end.status;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/run_end.h"
 #include "console/terminal/terminal_console.h"
 #include "rtm/boundary.h"
 #include "rtm/boundary_fingerprint.h"
@@ -30,17 +31,9 @@ using snail::Console;
 template <typename Operation>
 int Guarded(SnailRtmConsole* self, Operation&& operation) noexcept {
   if (self->status != SNAIL_RTM_RUNNING) return self->status;
-  try {
-    operation(self->console);
-    return SNAIL_RTM_RUNNING;
-  } catch (const snail::ProgramEnd& end) {
-    self->status = end.status;
-  } catch (const std::exception& error) {
-    self->failure = error.what();
-    self->status = 1;
-  } catch (...) {
-    self->failure = "stopped by an unexpected error";
-    self->status = 1;
+  if (std::optional<snail::RunEnd> end = snail::CatchRunEnd([&] { operation(self->console); })) {
+    self->status = end->status;
+    self->failure = std::move(end->failure);
   }
   return self->status;
 }

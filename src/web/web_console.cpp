@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/console_base.h"
+#include "console/run_end.h"
 #include "console/text.h"
 #include "console/tone_synth.h"
 #include "web/browser_keys.h"
@@ -190,17 +191,11 @@ void WebConsole::FlushCursor() {
 // Plays on the console; returns the exit status. An unexpected error ends
 // the run with a message in the browser's console, the board left standing.
 int Play(WebConsole& console, void (*play)(Console&)) {
-  try {
-    play(console);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "snail: %s\n", e.what());
-  } catch (...) {
-    std::fputs("snail: stopped by an unexpected error\n", stderr);
-  }
+  const RunEnd end = CatchRunEnd([&] { play(console); }).value_or(RunEnd{});
+  if (end.failure.empty()) return end.status;
+  std::fprintf(stderr, "snail: %s\n", end.failure.c_str());
   console.Flush();
-  return 1;
+  return end.status;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/console_base.h"
+#include "console/run_end.h"
 #include "console/sound/call_bound.h"
 #include "console/sound/tone_sink.h"
 #include "console/terminal/key_decoder.h"
@@ -435,18 +436,12 @@ void TerminalConsole::WaitForForeground() {
 // Plays on the open console; returns the exit status. Whatever way the game
 // ends, the terminal is put back before a message is written.
 int Play(TerminalConsole& console, const std::function<void(Console&)>& play) {
-  try {
-    play(console);
-  } catch (const ProgramEnd& end) {
-    return end.status;
-  } catch (const std::exception& e) {
+  const RunEnd end = CatchRunEnd([&] { play(console); }).value_or(RunEnd{});
+  if (!end.failure.empty()) {
     console.Close(false);
-    std::fprintf(stderr, "snail: %s\n", e.what());
-  } catch (...) {
-    console.Close(false);
-    std::fputs("snail: stopped by an unexpected error\n", stderr);
+    std::fprintf(stderr, "snail: %s\n", end.failure.c_str());
   }
-  return 1;
+  return end.status;
 }
 
 }  // namespace
