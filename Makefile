@@ -17,8 +17,9 @@ game: $(BUILD)/build.ninja
 play: game
 	./$(BUILD)/snail
 
+# Ends with every test that did not run and why, and fails when one did not.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@sh tests/run_tests.sh $(BUILD) -j $(JOBS)
 
 # The flags the build folder was configured with. Other flags configure it
 # afresh, so that none of the old ones linger in its cache.
@@ -27,7 +28,9 @@ $(BUILD)/cmake-flags: FORCE
 	@mkdir -p $(@D)
 	@printf '%s\n' "$$SNAIL_CMAKE_FLAGS" | cmp -s - $@ || printf '%s\n' "$$SNAIL_CMAKE_FLAGS" > $@
 
-$(BUILD)/build.ninja: $(BUILD)/cmake-flags
+# A configure that missed a package (CMake leaves a note of what it did not
+# find) runs again every time, so that a package installed since is found.
+$(BUILD)/build.ninja: $(BUILD)/cmake-flags $(if $(wildcard $(BUILD)/not-found.txt),FORCE)
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
 
