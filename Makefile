@@ -34,12 +34,15 @@ $(BUILD)/build.ninja: $(BUILD)/cmake-flags $(if $(wildcard $(BUILD)/not-found.tx
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
 
-# A Debian package of the game, built in a folder of its own.
+# A Debian package of the game, built in a folder of its own. Its files are
+# dated by the commit's time, so that two packages of one commit are the same.
+DEB_BUILD ?= build-deb
+deb: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 deb:
-	cmake --fresh -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAIL_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
-	cmake --build build-deb --target game
-	cd build-deb && cpack -G DEB
+	cmake --fresh -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAIL_TESTS=OFF \
+	  -DSNAIL_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build $(DEB_BUILD) --target game
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-deb build-web
