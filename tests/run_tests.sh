@@ -17,7 +17,7 @@ status=$( { { ctest --test-dir "$build" --output-on-failure "$@"; echo $? >&3; }
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Skipped\|Not Run\|Disabled\))$/\1 \2/p' "$out")
 [ -n "$skipped" ] || exit "$status"
 log=$build/Testing/Temporary/LastTest.log
-printf '\nSkipped, each for want of something (./snail.sh test installs it):\n'
+printf '\nTests that did not run, and why (./snail.sh test installs what they need):\n'
 printf '%s\n' "$skipped" | while read -r name kind; do
   reason=$(awk -v name="$name" '
     $0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); inTest = ($0 == name); next }
