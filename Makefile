@@ -1,10 +1,16 @@
 # Thin wrapper over CMake and Ninja so that the everyday commands stay short.
+# ./snail.sh installs what they need first.
 BUILD ?= build
 CMAKE_FLAGS ?=
 # Tests run side by side, one per core.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all game play test deb clean FORCE
+
+# Stops with a hint when a tool is missing: $(call needs,TOOLS,COMMAND THAT INSTALLS THEM).
+needs = for tool in $(1); do command -v $$tool >/dev/null || { \
+  echo "make: $$tool not found; $(2) installs what is missing (packages.txt lists it)" >&2; \
+  exit 1; }; done
 
 # Everything: the game, the tests and the benchmarks.
 all: $(BUILD)/build.ninja
@@ -31,6 +37,7 @@ $(BUILD)/cmake-flags: FORCE
 # A configure that missed a package (CMake leaves a note of what it did not
 # find) runs again every time, so that a package installed since is found.
 $(BUILD)/build.ninja: $(BUILD)/cmake-flags $(if $(wildcard $(BUILD)/not-found.txt),FORCE)
+	@$(call needs,cmake ninja c++,./snail.sh play)
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
 
@@ -57,6 +64,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 .PHONY: web web-serve web-measure
 
 web:
+	@$(call needs,emcmake cmake ninja,./snail.sh web)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DSNAIL_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
 
