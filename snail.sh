@@ -52,7 +52,7 @@ Install() {
   if ! $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q ||
     ! $as_root env DEBIAN_FRONTEND=noninteractive \
       apt-get install -q -y --no-install-recommends $missing; then
-    NoInstall "$missing" "apt-get failed"
+    NoInstall "$missing" "${as_root:+sudo }apt-get failed"
   fi
 }
 
