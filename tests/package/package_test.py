@@ -78,8 +78,10 @@ class DebianPackage(unittest.TestCase):
     def test_lintian_has_nothing_to_say(self):
         if shutil.which("lintian") is None:
             self.skipTest("lintian not found (Debian package lintian)")
+        # lintian leaves files of its own in its temporary folder: this one goes with the test.
+        scratch = tempfile.mkdtemp(dir=self.folder)
         done = subprocess.run(["lintian", "--display-info", self.deb], capture_output=True,
-                              text=True)
+                              text=True, env=dict(os.environ, TMPDIR=scratch))
         self.assertEqual((done.returncode, done.stdout), (0, ""), done.stderr)
 
     def test_package_is_a_game_that_names_the_libraries_it_needs(self):
