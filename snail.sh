@@ -19,7 +19,7 @@ say() { printf 'snail.sh: %s\n' "$*" >&2; }
 Packages() {
   for group in "$@"; do
     sed -e 's/#.*//' packages.txt | awk -v group="$group" '$1 == group { $1 = ""; print }'
-  done | tr -s ' \t' '\n\n' | sed '/^$/d'
+  done | tr -s '[:blank:]' '\n' | sed '/^$/d'
 }
 
 # Every installed package's name, and every name one of them provides.
@@ -65,7 +65,8 @@ NoInstall() {
 
 # The page's tests drive Chromium through playwright-core, as package-lock.json locks it.
 NodeModules() {
-  if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  if [ ! -f node_modules/.package-lock.json ] ||
+    [ -n "$(find package-lock.json -newer node_modules/.package-lock.json)" ]; then
     say "npm ci: the page tests' modules"
     npm ci --no-audit --no-fund
   fi
