@@ -1,10 +1,16 @@
 # Thin wrapper over CMake and Ninja so that the everyday commands stay short.
+# ./snail.sh installs what they need first.
 BUILD ?= build
 CMAKE_FLAGS ?=
 # Tests run side by side, one per core.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all game play test deb clean FORCE
+
+# Stops with a hint when a tool is missing: $(call needs,TOOLS,COMMAND THAT INSTALLS THEM).
+needs = for tool in $(1); do command -v $$tool >/dev/null || { \
+  echo "make: $$tool not found; $(2) installs what is missing (packages.txt lists it)" >&2; \
+  exit 1; }; done
 
 # Everything: the game, the tests and the benchmarks.
 all: $(BUILD)/build.ninja
@@ -17,8 +23,9 @@ game: $(BUILD)/build.ninja
 play: game
 	./$(BUILD)/snail
 
+# Ends with every test that did not run and why, and fails when one did not.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@sh tests/run_tests.sh $(BUILD) -j $(JOBS)
 
 # The flags the build folder was configured with. Other flags configure it
 # afresh, so that none of the old ones linger in its cache.
@@ -27,16 +34,22 @@ $(BUILD)/cmake-flags: FORCE
 	@mkdir -p $(@D)
 	@printf '%s\n' "$$SNAIL_CMAKE_FLAGS" | cmp -s - $@ || printf '%s\n' "$$SNAIL_CMAKE_FLAGS" > $@
 
-$(BUILD)/build.ninja: $(BUILD)/cmake-flags
+# A configure that missed a package (CMake leaves a note of what it did not
+# find) runs again every time, so that a package installed since is found.
+$(BUILD)/build.ninja: $(BUILD)/cmake-flags $(if $(wildcard $(BUILD)/not-found.txt),FORCE)
+	@$(call needs,cmake ninja c++,./snail.sh play)
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
 
-# A Debian package of the game, built in a folder of its own.
+# A Debian package of the game, built in a folder of its own. Its files are
+# dated by the commit's time, so that two packages of one commit are the same.
+DEB_BUILD ?= build-deb
+deb: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 deb:
-	cmake --fresh -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAIL_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
-	cmake --build build-deb --target game
-	cd build-deb && cpack -G DEB
+	cmake --fresh -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAIL_TESTS=OFF \
+	  -DSNAIL_DEB=ON -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build $(DEB_BUILD) --target game
+	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-deb build-web
@@ -51,6 +64,7 @@ WEB_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 .PHONY: web web-serve web-measure
 
 web:
+	@$(call needs,emcmake cmake ninja,./snail.sh web)
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DSNAIL_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel $(CMAKE_FLAGS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """snail-rtm that cannot read /proc/self/exe refuses to start, even from a
 folder that holds a module, and none of that module's code runs. It needs a
-private mount namespace in which /proc is hidden: run as root with unshare,
-otherwise it reports itself skipped (77)."""
+private mount namespace in which /proc is hidden: unshare makes one, as root
+or, for another user, inside a user namespace of its own; where neither can
+be had it reports itself skipped (77)."""
 import os
 import shutil
 import subprocess
@@ -23,9 +24,10 @@ cd "$1" && LD_LIBRARY_PATH=. exec ./snail-rtm
 
 
 def main():
-    if os.geteuid() != 0 or shutil.which("unshare") is None:
-        print("skipped: needs root and unshare for a private mount namespace")
+    if shutil.which("unshare") is None:
+        print("skipped: needs unshare (Debian package util-linux) for a private mount namespace")
         return SKIP
+    as_root = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
     root = tempfile.mkdtemp(prefix="snail-rtm-")
     try:
         folder = os.path.join(root, "bin")
@@ -37,8 +39,8 @@ def main():
             shutil.copy(MARKER, os.path.join(place, NAME))
         mark = os.path.join(root, "mark")
         done = subprocess.run(
-            ["unshare", "--mount", "--propagation", "private", "sh", "-c", HIDE_PROC, "sh",
-             folder], env=dict(os.environ, SNAIL_RTM_MARKER=mark), stdin=subprocess.DEVNULL,
+            ["unshare", *as_root, "--mount", "--propagation", "private", "sh", "-c", HIDE_PROC,
+             "sh", folder], env=dict(os.environ, SNAIL_RTM_MARKER=mark), stdin=subprocess.DEVNULL,
             capture_output=True, timeout=30)
         if done.returncode == SKIP or (done.returncode != 127 and b"unshare:" in done.stderr):
             print("skipped: no private mount namespace here:", done.stderr.decode().strip())

@@ -4,4 +4,10 @@ if ! command -v node >/dev/null 2>&1; then
   echo "skipped: no node"
   exit 77
 fi
-exec node "$(dirname "$0")/page_test.mjs" "$@"
+# Chromium's sound library keeps its runtime files in a folder that goes
+# with the test, not in one of its own that would stay behind.
+pulse=$(mktemp -d)
+PULSE_RUNTIME_PATH=$pulse node "$(dirname "$0")/page_test.mjs" "$@"
+status=$?
+rm -rf "$pulse"
+exit $status
