@@ -575,7 +575,7 @@ def ended_by(pid):
     try:
         with open("/proc/%d/stat" % pid) as stat:
             fields = stat.read().rsplit(")", 1)[1].split()
-    except (FileNotFoundError, ProcessLookupError):  # reaped before or while read
+    except (FileNotFoundError, ProcessLookupError, IndexError):  # reaped before or while read
         return -1
     return int(fields[-1]) & 0x7F if fields[0] == "Z" else None
 
@@ -597,11 +597,11 @@ def case_stopped_then_killed(program):
             pane.tmux("send-keys", "-t", "e2e", "-l", command)
             pane.keys("Enter")
             deadline = time.monotonic() + DEADLINE
-            while ended_by(pid) is None:
+            # Read once: between two reads the shell may reap the game.
+            while (killer := ended_by(pid)) is None:
                 check(time.monotonic() < deadline, "%s: the game did not end; screen:\n%s"
                       % (command, "\n".join(pane.rows()[1:])))
                 time.sleep(0.05)
-            killer = ended_by(pid)
             if killer == -1:  # reaped already: the shell says how it ended
                 pane.tmux("send-keys", "-t", "e2e", "-l", "jobs")
                 pane.keys("Enter")
