@@ -23,13 +23,6 @@ Pacer::Pacer(Console& console, std::uint64_t movePeriod)
   showing_ = ShowingPassFrom(1);  // pass 0 is a move step: pass 1 shows it
 }
 
-bool Pacer::BeforePass() {
-  if (pass_ >= due_) LookAtTheClock();
-  const bool mayRead = pass_ + 1 == due_;
-  ++pass_;
-  return mayRead;
-}
-
 // Called once the passes due at the last look have run: sleeps until the
 // next pass whose result can show, or until a key comes, and then reads the
 // clock, once a wake. A wait whose deadline has passed returns at once.

@@ -24,7 +24,13 @@ class Pacer {
   // Called before every pass, in order; returns once the pass may run.
   // True when the pass may read a key: of the passes due by a look at the
   // clock, only the last one came after the keys that have arrived.
-  bool BeforePass();
+  // Inline: it runs on every pass, and mostly only counts.
+  bool BeforePass() {
+    if (pass_ >= due_) LookAtTheClock();
+    const bool mayRead = pass_ + 1 == due_;
+    ++pass_;
+    return mayRead;
+  }
 
  private:
   // A pass's result can show in the pass after a move step: the move is drawn

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,40 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
   return parts;
 }
 
+// Copies bytes at to end of the file to the same offsets of the copy: in
+// the kernel where it can, through a buffer where it cannot. False, with the
+// reason, when the file ends early or either side fails.
+bool CopyPart(int file, int copy, std::uint64_t at, std::uint64_t end, std::string& reason) {
+  bool inKernel = lseek(copy, static_cast<off_t>(at), SEEK_SET) >= 0;
+  char buffer[65536];
+  while (at < end) {
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at));
+    ssize_t count = -1;
+    if (inKernel) {
+      off_t from = static_cast<off_t>(at);
+      count = sendfile(copy, file, &from, static_cast<std::size_t>(end - at));
+      if (count < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        inKernel = false;
+        continue;
+      }
+    } else {
+      count = pread(file, buffer, size, static_cast<off_t>(at));
+      if (count > 0 &&
+          pwrite(copy, buffer, static_cast<std::size_t>(count), static_cast<off_t>(at)) != count)
+        count = -1;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      reason = count == 0 ? std::string("changed while it was read")
+                          : std::string("cannot be copied: ") + std::strerror(errno);
+      return false;
+    }
+    at += static_cast<std::uint64_t>(count);
+  }
+  return true;
+}
+
 // A copy that nobody can change of those parts of the open file, each at
 // its own offset, from which the module is checked and loaded: what runs is
 // what was checked, even if the file is replaced, truncated or rewritten
@@ -200,21 +235,10 @@ int SealedCopy(int file, const std::vector<std::pair<std::uint64_t, std::uint64_
     reason = std::string("cannot be copied: ") + std::strerror(errno);
     return -1;
   }
-  char buffer[65536];
   for (auto [at, end] : parts) {
-    while (at < end) {
-      const std::size_t size =
-          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at));
-      const ssize_t count = pread(file, buffer, size, static_cast<off_t>(at));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0 ||
-          pwrite(copy, buffer, static_cast<std::size_t>(count), static_cast<off_t>(at)) != count) {
-        reason = count == 0 ? std::string("changed while it was read")
-                            : std::string("cannot be copied: ") + std::strerror(errno);
-        close(copy);
-        return -1;
-      }
-      at += static_cast<std::uint64_t>(count);
+    if (!CopyPart(file, copy, at, end, reason)) {
+      close(copy);
+      return -1;
     }
   }
   if (fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {

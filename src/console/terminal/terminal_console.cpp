@@ -290,9 +290,11 @@ void TerminalConsole::Poll() {
 void TerminalConsole::WaitForInput(MonotonicTime deadline) {
   ActOnSignals();
   HoldWhileTooSmall();
-  Flush();
   MonotonicTime now = Clock::now();
   for (;;) {
+    // What a repaint or a resize asked for shows before the wait goes on; a
+    // wait that ends leaves it to the next one, which flushes first anyway.
+    Flush();
     if (KeyPending() || now >= deadline) return;
     PumpSound();
     MonotonicTime until = deadline;
@@ -303,8 +305,8 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
     waitedSincePoll_ = true;
     ActOnSignals();
     HoldWhileTooSmall();
-    Flush();
     now = lastIntake_;  // as the latest wait ended
+    if (KeyPending() || now >= deadline) return;
   }
 }
 
