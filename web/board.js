@@ -186,7 +186,7 @@ var snailBoard = (function() {
     wakeUp = resume;
     hook.lastWait = milliseconds;
     if (milliseconds >= NESTED_TIMER_MS) {
-      wakeTimer = setTimeout(wake, Math.ceil(milliseconds));  // whole milliseconds, never early
+      wakeTimer = setTimeout(timerWake, Math.ceil(milliseconds));  // whole milliseconds, never early
     } else if (milliseconds >= 0) {
       wakeAt = performance.now() + milliseconds;
       shortWaits.port2.postMessage(null);
@@ -194,16 +194,23 @@ var snailBoard = (function() {
   }
 
   shortWaits.port1.onmessage = function() {
-    if (wakeUp !== null) wakeTimer = setTimeout(wake, Math.max(0, Math.ceil(wakeAt - performance.now())));
+    if (wakeUp !== null) wakeTimer = setTimeout(timerWake, Math.max(0, Math.ceil(wakeAt - performance.now())));
   };
 
+  // Resumes the game with the clock's reading, which it would ask for next.
   function wake() {
     if (wakeUp === null) return;
-    clearTimeout(wakeTimer);
+    if (wakeTimer !== 0) clearTimeout(wakeTimer);
+    wakeTimer = 0;
     var resume = wakeUp;
     wakeUp = null;
     hook.wakes++;
-    resume();
+    resume(performance.now());
+  }
+
+  function timerWake() {
+    wakeTimer = 0;  // it has fired
+    wake();
   }
 
   // Keys
