@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
   },
   snail_show_cells: function(cells, count) {
     snailBoard.showCells(HEAP32, cells >> 2, count);
-    snailPage.screenChanged();
+    snailPage.screenChanged(HEAP32, cells >> 2, count);
   },
   snail_show_cursor: function(row, column, color) {
     snailBoard.showCursor(row, column, color);
