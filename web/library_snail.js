@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var now = performance.now();
       if (time >= 0 && now >= time) return wakeUp(now);
-      snailBoard.sleep(time < 0 ? -1 : Math.min(time - now, 2147483647), wakeUp);
+      snailBoard.sleep(time < 0 ? -1 : Math.min(time, now + 2147483647), wakeUp);
     });
   },
   snail_show_cells: function(cells, count) {
