@@ -24,8 +24,14 @@ var snailBoard = (function() {
   var cellWidth = 9, cellHeight = 16;
   var cursor = {index: -1, color: 7, on: false, timer: 0};
   var wakeUp = null;  // resumes the game, while it waits
-  var wakeTimer = 0;
-  var wakeAt = 0;  // performance.now() when a short wait is over
+  var wakeTimer = 0;  // a timer of the wait's own, or 0
+  var wakeAt = 0;     // performance.now() when the wait is over
+  // Repeating timers that stand for the waits of a steady beat (see sleep):
+  // each {timer, period, next: performance.now() of its next tick, idle:
+  // ticks in a row that ended no wait}.
+  var beats = [];
+  var lastWaitEnd = -Infinity;
+  var beatPeriod = 0;  // whole milliseconds in which the waits repeat, or 0
   var shortWaits = new MessageChannel();
   var started = false;  // the game runs and takes keys
   var early = [];       // keys pressed before it did, for it to read first
@@ -179,31 +185,102 @@ var snailBoard = (function() {
 
   // Time
 
-  // A wait of the race's pacer is often shorter than a timer set from
-  // another timer may be: its timer is set from a message instead, which
-  // browsers do not stretch.
-  function sleep(milliseconds, resume) {
+  // The game sleeps until time (performance.now()), or until a key for a
+  // negative time. Setting a timer costs the page many times what a tick of
+  // one that stands costs, and the race's pacer waits at a steady beat: a
+  // wait that ends where the next tick of a standing repeating timer comes
+  // (no sooner, and less than a millisecond later, as a timer of whole
+  // milliseconds would) waits for that tick. A wait of the pacer is often
+  // shorter than a timer set from another timer may be: its timer is set
+  // from a message instead, which browsers do not stretch.
+  function sleep(time, resume) {
     wakeUp = resume;
-    hook.lastWait = milliseconds;
-    if (milliseconds >= NESTED_TIMER_MS) {
-      wakeTimer = setTimeout(wake, Math.ceil(milliseconds));  // whole milliseconds, never early
-    } else if (milliseconds >= 0) {
-      wakeAt = performance.now() + milliseconds;
+    var now = performance.now();
+    hook.lastWait = time < 0 ? -1 : time - now;
+    if (time < 0) return stopBeats();  // a still screen runs nothing
+    wakeAt = time;
+    noteCadence(time);
+    if (beats.some(function(beat) { return endsWait(beat.next); })) return;
+    if (time - now >= NESTED_TIMER_MS) {
+      wakeTimer = setTimeout(timerWake, Math.ceil(time - now));  // whole milliseconds, never early
+    } else {
       shortWaits.port2.postMessage(null);
     }
   }
 
+  function endsWait(tick) {
+    return tick >= wakeAt && tick < wakeAt + 1;
+  }
+
+  // The waits' beat: the least whole number of milliseconds in which one or
+  // two of them repeat (the pacer's are often 45.5 ms apart).
+  function noteCadence(time) {
+    var apart = time - lastWaitEnd;
+    lastWaitEnd = time;
+    beatPeriod = 0;
+    for (var n = 1; n <= 2 && beatPeriod === 0; ++n) {
+      if (n * apart >= NESTED_TIMER_MS && Math.abs(n * apart - Math.round(n * apart)) < 0.001)
+        beatPeriod = Math.round(n * apart);
+    }
+  }
+
   shortWaits.port1.onmessage = function() {
-    if (wakeUp !== null) wakeTimer = setTimeout(wake, Math.max(0, Math.ceil(wakeAt - performance.now())));
+    if (wakeUp !== null && wakeTimer === 0)
+      wakeTimer = setTimeout(timerWake, Math.max(0, Math.ceil(wakeAt - performance.now())));
   };
 
+  // Resumes the game with the clock's reading, which it would ask for next.
   function wake() {
     if (wakeUp === null) return;
-    clearTimeout(wakeTimer);
+    if (wakeTimer !== 0) clearTimeout(wakeTimer);
+    wakeTimer = 0;
     var resume = wakeUp;
     wakeUp = null;
     hook.wakes++;
-    resume();
+    resume(performance.now());
+  }
+
+  // A wait's own timer has fired: on a beat, and in time for the waits one
+  // beat on, a repeating timer starts here for them.
+  function timerWake() {
+    wakeTimer = 0;
+    if (beatPeriod > 0 && performance.now() < wakeAt + 1) startBeat(beatPeriod);
+    wake();
+  }
+
+  var BEATS = 2;  // standing timers at most: one for each of two waits a beat
+  function startBeat(period) {
+    if (beats.length >= BEATS) stopBeat(beats[0]);
+    var beat = {timer: 0, period: period, next: performance.now() + period, idle: 0};
+    beat.timer = setInterval(function() { onBeat(beat); }, period);
+    beats.push(beat);
+  }
+
+  function onBeat(beat) {
+    var now = performance.now();
+    var tick = beat.next;
+    do beat.next += beat.period; while (beat.next <= now);
+    if (wakeUp === null || wakeTimer !== 0 || !endsWait(tick)) {
+      if (++beat.idle >= 2) stopBeat(beat);
+      return;
+    }
+    beat.idle = 0;
+    if (now >= wakeAt) return wake();
+    wakeTimer = setTimeout(earlyBeatWake, Math.ceil(wakeAt - now));  // came a moment early
+  }
+
+  function earlyBeatWake() {
+    wakeTimer = 0;
+    wake();
+  }
+
+  function stopBeat(beat) {
+    clearInterval(beat.timer);
+    beats.splice(beats.indexOf(beat), 1);
+  }
+
+  function stopBeats() {
+    while (beats.length > 0) stopBeat(beats[0]);
   }
 
   // Keys
@@ -330,6 +407,7 @@ var snailBoard = (function() {
   // The end
 
   function end(status) {
+    stopBeats();
     started = false;
     ended = true;
     hook.ended = status;

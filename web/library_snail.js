@@ -2,12 +2,19 @@
 // (board.js), which owns the canvas, the keyboard, the sound and the hook,
 // and tells the page around it (page.js) what it needs to know.
 mergeInto(LibraryManager.library, {
-  snail_wait: function(milliseconds) {
-    return Asyncify.handleSleep(function(wakeUp) { snailBoard.sleep(milliseconds, wakeUp); });
+  // A wait whose time has come wakes the game at once, before it gives
+  // control back; one longer than setTimeout takes wakes it early, and it
+  // waits on.
+  snail_wait_until: function(time) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var now = performance.now();
+      if (time >= 0 && now >= time) return wakeUp(now);
+      snailBoard.sleep(time < 0 ? -1 : Math.min(time, now + 2147483647), wakeUp);
+    });
   },
   snail_show_cells: function(cells, count) {
     snailBoard.showCells(HEAP32, cells >> 2, count);
-    snailPage.screenChanged();
+    snailPage.screenChanged(HEAP32, cells >> 2, count);
   },
   snail_show_cursor: function(row, column, color) {
     snailBoard.showCursor(row, column, color);

@@ -13,7 +13,11 @@ var snailPage = (function() {
   var SETTLE_MS = 500;
   var SAID_LINES = 20;  // lines the live region keeps
   var PROMPT_ROW = 21;  // the renaming prompt's row, under which the text field lies
+  var COLUMNS = 80;
   var OTHER = 0, RACE = 1, OUTCOME = 2;  // the screen kinds of src/web/screen_reading.h
+  // The racers' lanes, which a reading of a race or its outcome leaves out
+  // and which tell nothing of the kind of screen (src/web/screen_reading.cpp).
+  var LANE_ROWS = [5, 15];
   var SCREENS = ['menu', 'race', 'outcome'];
 
   var body = document.body;
@@ -57,14 +61,22 @@ var snailPage = (function() {
 
   // Reading the screen
 
-  // After the game has drawn: read once it waits again.
-  function screenChanged() {
-    if (lookAsked) return;
+  // After the game has drawn count cells, as board.showCells takes them:
+  // read once it waits again. A race's moves change only its lanes, and
+  // then there is nothing new to read.
+  function screenChanged(heap, start, count) {
+    if (lookAsked || (kind !== OTHER && onlyLanes(heap, start, count))) return;
     lookAsked = true;
     Promise.resolve().then(function() {
       lookAsked = false;
       if (running) read();
     });
+  }
+
+  function onlyLanes(heap, start, count) {
+    for (var i = 0; i < count; ++i)
+      if (LANE_ROWS.indexOf(Math.floor(heap[start + 3 * i] / COLUMNS) + 1) < 0) return false;
+    return true;
   }
 
   function read() {

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 extern "C" {
-// Gives control back to the browser until that many milliseconds have passed
-// or a key comes (a negative number: until a key). The game's state stays
-// where it is meanwhile; the call returns when it is resumed.
-void snail_wait(double milliseconds);
+// Gives control back to the browser until the page's clock (performance.now(),
+// in milliseconds) reads that time or a key comes (a negative time: until a
+// key). The game's state stays where it is meanwhile; the call returns when
+// it is resumed, or at once if that time has come, with the clock's reading
+// then, so that a wake costs no second call to read it.
+double snail_wait_until(double time);
 // Cells to draw at the next animation frame, as count triples of (index from
 // 0, row by row; character; colour 0 to 15).
 void snail_show_cells(const std::int32_t* cells, int count);

@@ -12,6 +12,7 @@ constexpr int kPointerColumn = 32;  // where a menu's racer stands before its se
 constexpr int kItemColumn = 36;     // where a menu item's text begins
 constexpr int kHotkeyColor = 3;     // cyan: a menu item's hotkey letter
 constexpr std::array<int, 2> kTrackRows = {6, 16};
+// The page reads nothing anew after a change to these alone (web/page.js).
 constexpr std::array<int, 2> kLaneRows = {5, 15};
 constexpr int kWinnerRow = 10;
 constexpr int kHelpFooterRow = 20;     // the help's advice and its way back

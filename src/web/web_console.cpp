@@ -40,8 +40,6 @@ constexpr double kSoundPieceSeconds = 0.25;
 constexpr double kSoundRefillSeconds = 0.5;
 // The synthesis's rate when the page has no audio: nothing is rendered.
 constexpr int kSilentSampleRate = 48000;
-// setTimeout takes no longer delay; a longer wait wakes once and waits on.
-constexpr double kLongestTimerMs = 2147483647.0;
 
 class WebConsole final : public ConsoleBase {
  public:
@@ -70,7 +68,7 @@ class WebConsole final : public ConsoleBase {
  private:
   void FlushCursor();
   void HandOverSound();
-  double WaitMilliseconds(MonotonicTime deadline);
+  double WakeTime(MonotonicTime deadline);
 
   std::optional<ToneSynth> synth_;     // from the first tone on
   int sampleRate_ = 0;                 // of the page's audio; 0: it has none
@@ -140,30 +138,42 @@ void WebConsole::HandOverSound() {
   }
 }
 
-MonotonicTime WebConsole::Now() {
-  // performance.now(): milliseconds since the page began loading.
+// The page's clock: performance.now(), milliseconds since the page began
+// loading.
+MonotonicTime PageTime(double milliseconds) {
   return MonotonicTime{
-      std::chrono::duration_cast<MonotonicTime::duration>(Milliseconds(emscripten_get_now()))};
+      std::chrono::duration_cast<MonotonicTime::duration>(Milliseconds(milliseconds))};
 }
 
+double PageMilliseconds(MonotonicTime time) {
+  return Milliseconds(time.time_since_epoch()).count();
+}
+
+MonotonicTime WebConsole::Now() { return PageTime(emscripten_get_now()); }
+
+// The page hands back its clock's reading with every wake, so that a turn of
+// this loop crosses to the page only once.
 void WebConsole::WaitForInput(MonotonicTime deadline) {
   Flush();
+  const bool timed = deadline != MonotonicTime::max();
   for (;;) {
     HandOverSound();
-    if (KeyPending() || !taps_.empty() || Now() >= deadline) return;
-    snail_wait(WaitMilliseconds(deadline));
+    if (KeyPending() || !taps_.empty()) return;
+    const double now = snail_wait_until(WakeTime(deadline));
+    if (timed && now >= PageMilliseconds(deadline)) return;
   }
 }
 
-// How long the page may leave the game waiting: until the deadline (no
-// timeout for the longest one), or until more sound is due.
-double WebConsole::WaitMilliseconds(MonotonicTime deadline) {
-  double ms = deadline == MonotonicTime::max() ? -1 : Milliseconds(deadline - Now()).count();
+// When the page is to wake the game: at the deadline (never, for the
+// longest one), or sooner when more sound is due.
+double WebConsole::WakeTime(MonotonicTime deadline) {
+  double time = deadline == MonotonicTime::max() ? -1 : PageMilliseconds(deadline);
   if (synth_ && synth_->PendingSamples() > 0) {
     const double refill = std::max(0.0, snail_audio_ahead() - kSoundRefillSeconds) * 1000;
-    ms = ms < 0 ? refill : std::min(ms, refill);
+    const double refillTime = PageMilliseconds(Now()) + refill;
+    time = time < 0 ? refillTime : std::min(time, refillTime);
   }
-  return std::min(ms, kLongestTimerMs);
+  return time;
 }
 
 void WebConsole::Flush() {
