@@ -35,8 +35,10 @@ $(BUILD)/cmake-flags: FORCE
 	@printf '%s\n' "$$SNAIL_CMAKE_FLAGS" | cmp -s - $@ || printf '%s\n' "$$SNAIL_CMAKE_FLAGS" > $@
 
 # A configure that missed a package (CMake leaves a note of what it did not
-# find) runs again every time, so that a package installed since is found.
-$(BUILD)/build.ninja: $(BUILD)/cmake-flags $(if $(wildcard $(BUILD)/not-found.txt),FORCE)
+# find) runs again once packages have been installed since, as dpkg's
+# database tells; without dpkg, every time.
+$(BUILD)/build.ninja: $(BUILD)/cmake-flags \
+  $(if $(wildcard $(BUILD)/not-found.txt),$(or $(wildcard /var/lib/dpkg/status),FORCE))
 	@$(call needs,cmake ninja c++,./snail.sh play)
 	cmake --fresh -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 	@touch $@
@@ -52,7 +54,7 @@ deb:
 	cd $(DEB_BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-deb build-web
+	rm -rf $(BUILD) $(DEB_BUILD) $(WEB_BUILD)
 
 # The game in a browser: build-web/ holds index.html, snail.js and snail.wasm,
 # built with Emscripten. Its JavaScript optimiser finds its modules through

@@ -91,10 +91,6 @@ TEST(Screen, OutputIsHandedOnlyTheCellsThatDiffer) {
   EXPECT_TRUE(shown.UpToDate(screen, 1));
   flush();
   EXPECT_TRUE(handed.empty());
-
-  shown.Forget(25, 80);
-  flush();
-  EXPECT_EQ(handed, (std::vector<std::pair<int, int>>{{25, 80}}));
 }
 
 }  // namespace

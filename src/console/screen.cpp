@@ -86,9 +86,4 @@ void ShownScreen::Forget() {
   forgotten_ = true;
 }
 
-void ShownScreen::Forget(int line, int column) {
-  cells_[Index(line, column)] = kUnknown;
-  forgotten_ = true;
-}
-
 }  // namespace snail

@@ -70,7 +70,6 @@ class ShownScreen {
   explicit ShownScreen(bool blanksAlike) : blanksAlike_(blanksAlike) { Forget(); }
 
   void Forget();  // nothing known: every cell differs
-  void Forget(int line, int column);
   void Know(int line, int column, const Cell& cell) { cells_[Index(line, column)] = cell; }
   bool Knows(int line, int column) const { return cells_[Index(line, column)] != kUnknown; }
   const Cell& At(int line, int column) const { return cells_[Index(line, column)]; }

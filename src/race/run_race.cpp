@@ -85,30 +85,18 @@ bool TakeKey(Game& game, const std::string& key) {
   return true;
 }
 
-// The racers as the screen shows them.
-struct Lanes {
-  std::array<RacerOnScreen, 2> racer;
-  // Nothing has been written since the last move step's draws: drawing both
-  // racers again where they stand would not even move the cursor.
-  bool untouched = false;
-};
-
 // Each racer moves one column with a chance of its pressure in hundredths.
-void MoveStep(Game& game, Lanes& lanes) {
+void MoveStep(Game& game, std::array<RacerOnScreen, 2>& shown) {
   for (Racer& racer : game.race.racer) {
     if (game.console.Random() < racer.pressure / 100) {
       racer.position += 1;
       racer.pressure = 0;
     }
   }
-  const auto& [racer1, racer2] = game.race.racer;
-  if (lanes.untouched && lanes.racer[kPlayer1].Shows(racer1.position, racer1.laneRow) &&
-      lanes.racer[kPlayer2].Shows(racer2.position, racer2.laneRow)) {
-    return;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const Racer& racer = game.race.racer[i];
+    shown[i].Draw(game, racer.position, racer.laneRow);
   }
-  lanes.racer[kPlayer1].Draw(game, racer1.position, racer1.laneRow);
-  lanes.racer[kPlayer2].Draw(game, racer2.position, racer2.laneRow);
-  lanes.untouched = true;
 }
 
 void ShowOutcome(Game& game) {
@@ -153,11 +141,9 @@ void RunRace(Game& game) {
   const auto movePeriod = static_cast<std::uint64_t>(303 - 3 * game.settings.gameSpeed);
   const bool computerDrives = game.settings.playerCount == 1;
   Pacer pacer(console, movePeriod);
-  Lanes lanes;
+  std::array<RacerOnScreen, 2> shown;
 
   const bool commentatorOn = game.settings.commentatorOn == 1;
-  // Counted down rather than divided: passes 0, movePeriod, 2 * movePeriod...
-  std::uint64_t passesToMoveStep = 0;
   for (std::uint64_t passCount = 0;;) {
     // Passes that the pacer runs to catch up came, in clock time, before the
     // keys that are waiting now: they take none.
@@ -168,17 +154,10 @@ void RunRace(Game& game) {
     }
     if (readsKey && !TakeKey(game, AsciiLower(console.ReadKey()))) return;
     if (Finished(race)) break;
-    if (passesToMoveStep == 0) {
-      MoveStep(game, lanes);
-      passesToMoveStep = movePeriod;
-    }
-    --passesToMoveStep;
+    if (passCount % movePeriod == 0) MoveStep(game, shown);
     ++passCount;
     const double r = console.Random();
-    if (commentatorOn && RemarkDue(passCount, r)) {
-      Commentate(game);
-      lanes.untouched = false;
-    }
+    if (commentatorOn && RemarkDue(passCount, r)) Commentate(game);
   }
 
   ShowOutcome(game);

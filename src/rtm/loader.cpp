@@ -147,9 +147,24 @@ std::optional<std::string> OpenToOthers(const struct stat& status, const Trusted
   return (status.st_mode & S_IWOTH) != 0 ? "is writable by anyone" : "is writable by its group";
 }
 
+// Why the folder or any folder above it, as they really lie, may have been
+// changed by someone other than those trusted, or nothing.
+std::optional<std::string> UntrustedFolders(fs::path folder, const Trusted& trusted) {
+  struct stat status {};
+  for (;;) {
+    if (stat(folder.c_str(), &status) != 0)
+      return SafeText(folder.string()) + " cannot be checked: " + std::strerror(errno);
+    if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
+      return SafeText(folder.string()) + " " + *reason;
+    if (folder == folder.root_path()) return std::nullopt;
+    folder = folder.parent_path();
+  }
+}
+
 // Why the module at path, open as file, may have been changed by someone
-// other than those trusted, or nothing: the file, its folder and every
-// folder above, as they really lie.
+// other than those trusted, or nothing: the file, the folders on the way to
+// its name, and, where that name is a link, the folders on the way to the
+// file it leads to.
 std::optional<std::string> Untrusted(const std::string& path, int file) {
   struct stat status {};
   struct stat program {};
@@ -159,16 +174,12 @@ std::optional<std::string> Untrusted(const std::string& path, int file) {
   if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
     return "the file " + *reason;
   std::error_code error;
-  fs::path folder = fs::canonical(fs::path(path).parent_path(), error);
+  const fs::path named = fs::canonical(fs::path(path).parent_path(), error);
   if (error) return "its folder cannot be checked: " + error.message();
-  for (;;) {
-    if (stat(folder.c_str(), &status) != 0)
-      return SafeText(folder.string()) + " cannot be checked: " + std::strerror(errno);
-    if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
-      return SafeText(folder.string()) + " " + *reason;
-    if (folder == folder.root_path()) return std::nullopt;
-    folder = folder.parent_path();
-  }
+  const fs::path real = fs::canonical(path, error).parent_path();
+  if (error) return "its folder cannot be checked: " + error.message();
+  if (std::optional<std::string> reason = UntrustedFolders(named, trusted)) return reason;
+  return real == named ? std::nullopt : UntrustedFolders(real, trusted);
 }
 
 // The parts of the file that loading and checking it read, as first and

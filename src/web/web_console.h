@@ -4,7 +4,6 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/screen.h"
 
 namespace snail {
 
@@ -12,8 +11,5 @@ namespace snail {
 // page's query string); the board stays as the game left it. Returns the
 // program's exit status.
 int RunInBrowser(int argc, const char* const* argv, void (*play)(Console&));
-
-// The screen of the run on the page, or nothing before and after it.
-const Screen* ScreenOnPage();
 
 }  // namespace snail

@@ -250,9 +250,12 @@ std::unique_ptr<AlsaSink> OpenAlsaSink(const char* libraryName, const char* devi
     CallBound bound(kSoundOpenBound);
     opened = alsa.open(&pcm, deviceName, kStreamPlayback, kOpenNonblock) >= 0 && pcm != nullptr;
     opened = opened && Configure(alsa, pcm, bufferFrames);
-    // A device that opened but came too late is left as it is: closing it
-    // might block as well.
-    if (bound.Expired() && opened) return nullptr;
+    // A device that opened but came too late, configured or not, is left as
+    // it is: closing it might block as well.
+    if (bound.Expired() && pcm != nullptr) {
+      abandoned = pcm;
+      return nullptr;
+    }
   }
   if (!opened) {
     if (pcm != nullptr) alsa.pcm.close(pcm);

@@ -138,6 +138,7 @@ class TerminalConsole final : public ConsoleBase {
 
  private:
   void ActOnSignals();
+  void Resize();
   void HoldWhileTooSmall();
   void PumpSound();
   void Flush();
@@ -188,7 +189,6 @@ bool TerminalConsole::Open(std::string& error) {
   signals_.Install();
   haveShellModes_ = tcgetattr(STDIN_FILENO, &shellModes_) == 0;
   if (haveShellModes_) KeepModesToRestore(STDIN_FILENO, shellModes_);
-  KeepBytesToRestore(view_.RestoreBytes());
   escapeDelay_ = EscapeDelay();
   sink_ = OpenSoundDeviceAtFirstTone();
   open_ = true;
@@ -200,7 +200,7 @@ bool TerminalConsole::Open(std::string& error) {
     OutputWindow window;  // setting the modes waits for output that may be stopped
     SetModes(gameModes_);
   }
-  view_.Resize(screen());
+  Resize();
   return true;
 }
 
@@ -310,13 +310,21 @@ void TerminalConsole::WaitForInput(MonotonicTime deadline) {
   }
 }
 
+// Fits the view to the terminal's size, and keeps the bytes that give the
+// terminal back, which name its bottom line, for a signal that ends the run
+// at once.
+void TerminalConsole::Resize() {
+  view_.Resize();
+  KeepBytesToRestore(view_.RestoreBytes());
+}
+
 // Acts on the signals noted since the last look: ends the run, stops, comes
 // back from a stop, fits a new size.
 void TerminalConsole::ActOnSignals() {
   if (EndSignal() != 0) EndBySignal();
   if (TakeSuspendAsked()) Suspend();
   if (TakeContinued()) Resume();
-  if (TakeResized()) view_.Resize(screen());
+  if (TakeResized()) Resize();
 }
 
 // While the size message stands, the game waits here; keys typed meanwhile
@@ -417,7 +425,7 @@ void TerminalConsole::Resume() {
   }
   onScreen_ = true;
   SetScreenTaken(true);
-  view_.Resize(screen());
+  Resize();
 }
 
 // A job continued in the background (bg, or kill %1, which continues it
@@ -469,11 +477,7 @@ int RunOnTerminal(int argc, const char* const* argv, const std::function<void(Co
     endedBySignal = console.endedBySignal();
   }
   signals.Restore();
-  if (endedBySignal != 0) {
-    // Die of the signal as if it had never been caught, so the shell sees it.
-    std::signal(endedBySignal, SIG_DFL);
-    std::raise(endedBySignal);
-  }
+  if (endedBySignal != 0) DieOf(endedBySignal);
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -62,6 +63,7 @@ void StopGrace() {
 }
 
 void NoteSignal(int signal) {
+  const int savedErrno = errno;  // the code it interrupts may be about to read it
   switch (signal) {
     case SIGTSTP:
       suspendAsked = 1;
@@ -77,6 +79,7 @@ void NoteSignal(int signal) {
       endSignal = signal;
       if (windowsOpen > 0) StartGrace();
   }
+  errno = savedErrno;
 }
 
 // The terminal back as the user had it, without waiting for its output.
@@ -89,19 +92,6 @@ void RestoreTerminal() {
         write(restoreOutput, bytesToRestore, static_cast<std::size_t>(bytesToRestoreLength));
   }
   if (terminalToRestore >= 0) tcsetattr(terminalToRestore, TCSANOW, &modesToRestore);
-}
-
-[[noreturn]] void DieOf(int signal) {
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(signal, &plain, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  _exit(128 + signal);
 }
 
 // The grace is over and the writing still stuck: the terminal back without
@@ -133,6 +123,19 @@ void CloseRestoreOutput() {
 }
 
 }  // namespace
+
+void DieOf(int signal) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal, &plain, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
 
 int EndSignal() { return endSignal; }
 bool TakeSuspendAsked() { return Take(suspendAsked); }
@@ -212,11 +215,12 @@ void KeepModesToRestore(int terminal, const termios& modes) {
 }
 
 void KeepBytesToRestore(std::string_view bytes) {
-  CloseRestoreOutput();
-  if (bytes.size() > sizeof bytesToRestore) return;  // none so long is known
+  // A handler that comes while the bytes change writes none of them.
   bytesToRestoreLength = 0;
+  if (bytes.size() > sizeof bytesToRestore) return;  // none so long is known
   std::memcpy(bytesToRestore, bytes.data(), bytes.size());
   bytesToRestoreLength = static_cast<std::sig_atomic_t>(bytes.size());
+  if (restoreOutput >= 0) return;
   // The terminal opened afresh, so that not waiting on it changes nothing
   // for the descriptors the game and the shell share.
   char name[PATH_MAX];

@@ -52,6 +52,10 @@ class SignalGuard {
   bool active_ = false;  // between Install and Restore
 };
 
+// Dies of the signal as if it had never been caught, so that the shell sees
+// it; never returns, whatever the mask or the signal's action was.
+[[noreturn]] void DieOf(int signal);
+
 // The terminal's modes to put back should writing to it be stuck when the
 // run must end, or the process be ending at once.
 void KeepModesToRestore(int terminal, const termios& modes);

@@ -61,7 +61,6 @@ bool TerminalView::Open(bool utf8) {
   caps_ = std::move(*caps);
   layout_ = TerminalLayout{caps_.lines, caps_.columns, 0, 0};
   shows_ = TerminalShows{};
-  restore_ = snail::RestoreBytes(caps_, layout_);
   open_ = true;
   return true;
 }
@@ -72,7 +71,7 @@ void TerminalView::Flush(const Screen& screen, bool lineInput) {
   Send();
 }
 
-void TerminalView::Resize(const Screen& /*screen*/) {
+void TerminalView::Resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     layout_.lines = size.ws_row;

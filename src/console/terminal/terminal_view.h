@@ -34,7 +34,7 @@ class TerminalView {
   void Flush(const Screen& screen, bool lineInput);
   // Takes the terminal's size afresh and repaints it whole on the next flush,
   // or shows the size message.
-  void Resize(const Screen& screen);
+  void Resize();
   // The terminal may show something else now: clear it and repaint it whole
   // on the next flush.
   void Repaint() { shows_.Forget(); }
@@ -48,7 +48,7 @@ class TerminalView {
   // each row ended by a line end, as far across as the board stood.
   void WriteLastScreen(const Screen& screen, int lastRow);
   // What Leave sends from any state, made in advance for a last resort that
-  // may only write them: good since the last Open or Resize.
+  // may only write them: good since the last Resize.
   const std::string& RestoreBytes() const { return restore_; }
 
  private:
