@@ -113,8 +113,10 @@ class Page {
     return this.page.evaluate(what);
   }
 
+  // The board as the page shows it; none yet while a new page is loading.
   board() {
-    return this.hook(() => ({rows: snailBoard.hook.rows(), colors: snailBoard.hook.colors()}));
+    return this.hook(() => typeof snailBoard === 'undefined' ? {rows: [], colors: []} :
+                                                               {rows: snailBoard.hook.rows(), colors: snailBoard.hook.colors()});
   }
 
   // Waits until the board satisfies test, then returns it; fails with the
@@ -393,7 +395,7 @@ const cases = {
     await page.waitForSame(headlessBoard(options, ['q']), 'the farewell under the menu');
     check(await page.hook(() => snailBoard.hook.ended) === 0, 'the game did not end with status 0');
     // The offer below the board starts a new game, from the title screen.
-    await page.page.click('#again a');
+    await Promise.all([page.page.waitForEvent('load'), page.page.click('#again a')]);
     await page.waitForSame(headlessBoard(options, []), 'the title screen of a new game');
     check(await page.hook(() => snailBoard.hook.ended) === null, 'the new game is over already');
     await page.press('ArrowDown');
