@@ -15,7 +15,8 @@ It prints one table of medians:
               often, measured in the same round: absolute figures follow the
               machine's load, the ratio holds
   passes/s    race passes a second, from the calls of the console's random
-              source counted by a uprobe (perf probe --no-demangle): a pass
+              source (in snail-rtm, of the program's side of the module)
+              counted by a uprobe (perf probe --no-demangle): a pass
               draws 2 numbers, a move step 2 more; needs perf and root, and
               the table says why when it could not count
   first screen  from the start of the process to its first whole screen: the
@@ -55,7 +56,9 @@ import termios
 import time
 
 ROWS, COLUMNS = 25, 80
-RANDOM_SYMBOL = "_ZN5snail11ConsoleBase6RandomEv"
+# Where the game's draws are counted: the console's random source, or in
+# snail-rtm the program's side of the module, which fetches them in blocks.
+RANDOM_SYMBOLS = ("_ZN5snail11ConsoleBase6RandomEv", "_ZN5snail3rtm13ModuleConsole6RandomEv")
 PROBE_GROUP = "snailbench"
 DEFAULT_MOVE_PERIOD, TOP_MOVE_PERIOD = 273, 3  # passes from one move step to the next
 DOWN = b"\x1b[B"
@@ -188,19 +191,21 @@ class DrawCounter:
         for path in self.mapped_files(pid):
             if path in self.probes:
                 return self.probes[path]
-            if not self.defines_random(path):
+            symbol = self.random_symbol(path)
+            if symbol is None:
                 continue
             event = f"{PROBE_GROUP}:draws{len(self.probes)}"
             # The symbol is given as the linker knows it: demangled, perf
             # would not find it.
             added = subprocess.run([self.perf, "probe", "-q", "--no-demangle", "-x", path,
-                                    "-a", f"{event}={RANDOM_SYMBOL}"], capture_output=True, text=True)
+                                    "-a", f"{event}={symbol}"], capture_output=True, text=True)
             if added.returncode != 0:
                 reason = (added.stderr.strip().splitlines() or ["no reason given"])[-1]
                 self.failures.append(f"perf probe on {path}: {reason}")
             self.probes[path] = event if added.returncode == 0 else None
             return self.probes[path]
-        self.failures.append(f"no file of process {pid} defines {RANDOM_SYMBOL}")
+        self.failures.append(f"no file of {os.readlink(f'/proc/{pid}/exe')} defines "
+                             + " or ".join(RANDOM_SYMBOLS))
         return None
 
     @staticmethod
@@ -214,9 +219,11 @@ class DrawCounter:
         return [p for p in files if not p.startswith(("/usr/", "/lib"))] or files
 
     @staticmethod
-    def defines_random(path):
+    def random_symbol(path):
+        """The symbol of the random source that the file defines, or None."""
         symbols = subprocess.run(["nm", path], capture_output=True, text=True).stdout
-        return any(line.endswith(" " + RANDOM_SYMBOL) and " U " not in line for line in symbols.splitlines())
+        defined = {line.rsplit(" ", 1)[-1] for line in symbols.splitlines() if " U " not in line}
+        return next((symbol for symbol in RANDOM_SYMBOLS if symbol in defined), None)
 
     def draws_per_second(self, session, window):
         event = self.event_for(session.pid)

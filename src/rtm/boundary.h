@@ -52,7 +52,7 @@ extern "C" {
 
 /* Raised with every change to this file that an old program or module would
  * misread; the fingerprint catches the rest. */
-#define SNAIL_RTM_VERSION 3u
+#define SNAIL_RTM_VERSION 4u
 
 /* The module's one exported symbol, its table: as the module defines it,
  * and as the program looks it up. */
@@ -94,7 +94,9 @@ typedef struct SnailRtmTable {
   int (*readLine)(SnailRtmConsole* console, size_t maxLength, SnailRtmText* line);
   int (*tone)(SnailRtmConsole* console, double frequency, double ticks);
   int (*pause)(SnailRtmConsole* console, double seconds);
-  int (*random)(SnailRtmConsole* console, double* value);
+  /* The next count numbers of the random sequence, in order, each with
+   * 0 <= r < 1: what count draws one at a time would give. */
+  int (*random)(SnailRtmConsole* console, double* values, size_t count);
   int (*reseed)(SnailRtmConsole* console, double seed);
   int (*secondsSinceMidnight)(SnailRtmConsole* console, double* seconds);
   int (*commandTail)(SnailRtmConsole* console, SnailRtmText* tail);

@@ -176,16 +176,18 @@ std::optional<std::string> Untrusted(const std::string& path, int file) {
   std::error_code error;
   const fs::path named = fs::canonical(fs::path(path).parent_path(), error);
   if (error) return "its folder cannot be checked: " + error.message();
+  if (std::optional<std::string> reason = UntrustedFolders(named, trusted)) return reason;
+  if (!fs::is_symlink(path, error) && !error) return std::nullopt;
   const fs::path real = fs::canonical(path, error).parent_path();
   if (error) return "its folder cannot be checked: " + error.message();
-  if (std::optional<std::string> reason = UntrustedFolders(named, trusted)) return reason;
   return real == named ? std::nullopt : UntrustedFolders(real, trusted);
 }
 
 // The parts of the file that loading and checking it read, as first and
-// last byte plus one: the ELF header, the loadable segments (which hold the
-// program headers, the dynamic symbols and the notes) and the table of
-// sections. Debugging data and the full symbol table stay out.
+// last byte plus one, in order: the ELF header, the loadable segments (which
+// hold the program headers, the dynamic symbols and the notes) and the table
+// of sections. Debugging data and the full symbol table stay out. Parts less
+// than a page apart (the segments' alignment) are copied as one.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
                                                                  const ElfW(Ehdr) & header,
                                                                  std::uint64_t fileSize) {
@@ -198,7 +200,16 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
       header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
   if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
     parts.emplace_back(header.e_shoff, sectionsEnd);
-  return parts;
+  std::sort(parts.begin(), parts.end());
+  constexpr std::uint64_t kPage = 4096;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+  for (const auto& part : parts) {
+    if (!merged.empty() && part.first <= merged.back().second + kPage)
+      merged.back().second = std::max(merged.back().second, part.second);
+    else
+      merged.push_back(part);
+  }
+  return merged;
 }
 
 // Copies bytes at to end of the file to the same offsets of the copy: in

@@ -16,69 +16,32 @@ namespace {
 
 constexpr auto kNanosecond = std::chrono::nanoseconds(1);
 
-// Every operation goes to the module; a status that ends the run becomes
-// ProgramEnd here, on the program's side, where it is caught.
-class ModuleConsole final : public Console {
- public:
-  ModuleConsole(const SnailRtmTable& table, SnailRtmConsole* console)
-      : table_(table), console_(console) {}
+}  // namespace
 
-  void SetTextMode() override { Check(table_.setTextMode(console_)); }
-  void ClearScreen() override { Check(table_.clearScreen(console_)); }
-  void SetColor(int color) override { Check(table_.setColor(console_, color)); }
-  void Locate(int row, int column) override { Check(table_.locate(console_, row, column)); }
-  void Print(std::string_view text) override { Check(table_.print(console_, Text(text))); }
-  void PrintInline(std::string_view text) override {
-    Check(table_.printInline(console_, Text(text)));
+double ModuleConsole::Random() {
+  if (nextDraw_ == draws_.size()) {
+    Check(table_.random(console_, draws_.data(), draws_.size()));
+    nextDraw_ = 0;
   }
-  std::string ReadKey() override { return Take(table_.readKey); }
-  std::string ReadLine(std::size_t maxLength) override { return Take(table_.readLine, maxLength); }
-  void Tone(double frequency, double ticks) override {
-    Check(table_.tone(console_, frequency, ticks));
-  }
-  void Pause(double seconds) override { Check(table_.pause(console_, seconds)); }
-  double Random() override { return Get<double>(table_.random); }
-  void Reseed(double seed) override { Check(table_.reseed(console_, seed)); }
-  double SecondsSinceMidnight() override { return Get<double>(table_.secondsSinceMidnight); }
-  std::string CommandTail() override { return Take(table_.commandTail); }
-  std::string NumberText(double x) override { return Take(table_.numberText, x); }
-  MonotonicTime Now() override {
-    const auto since = Get<std::int64_t>(table_.now) * kNanosecond;
-    return MonotonicTime(std::chrono::duration_cast<MonotonicTime::duration>(since));
-  }
-  void WaitForInput(MonotonicTime deadline) override {
-    Check(table_.waitForInput(console_, deadline.time_since_epoch() / kNanosecond));
-  }
+  return draws_[nextDraw_++];
+}
 
- protected:
-  // The module puts the terminal back; Console::EndProgram then throws.
-  void PrepareEnd() override { Check(table_.endProgram(console_)); }
+// The numbers fetched from the old sequence are dropped with it.
+void ModuleConsole::Reseed(double seed) {
+  nextDraw_ = draws_.size();
+  Check(table_.reseed(console_, seed));
+}
 
- private:
-  static void Check(int status) {
-    if (status != SNAIL_RTM_RUNNING) throw ProgramEnd{status};
-  }
-  static SnailRtmText Text(std::string_view text) { return {text.data(), text.size()}; }
+MonotonicTime ModuleConsole::Now() {
+  const auto since = Get<std::int64_t>(table_.now) * kNanosecond;
+  return MonotonicTime(std::chrono::duration_cast<MonotonicTime::duration>(since));
+}
 
-  // An operation that hands back a text, copied before the next call.
-  template <typename Operation, typename... Arguments>
-  std::string Take(Operation operation, Arguments... arguments) {
-    SnailRtmText text{nullptr, 0};
-    Check(operation(console_, arguments..., &text));
-    return text.length == 0 ? std::string() : std::string(text.bytes, text.length);
-  }
+void ModuleConsole::WaitForInput(MonotonicTime deadline) {
+  Check(table_.waitForInput(console_, deadline.time_since_epoch() / kNanosecond));
+}
 
-  // An operation that hands back a number.
-  template <typename Value, typename Operation>
-  Value Get(Operation operation) {
-    Value value{};
-    Check(operation(console_, &value));
-    return value;
-  }
-
-  const SnailRtmTable& table_;
-  SnailRtmConsole* console_;  // the module's, for the length of the run
-};
+namespace {
 
 struct Run {
   const SnailRtmTable& table;

@@ -1,5 +1,6 @@
 // The run-time module's side of the boundary: the terminal console behind a
 // table of C functions, exported as the module's one symbol.
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -94,8 +95,9 @@ int Tone(SnailRtmConsole* self, double frequency, double ticks) {
 int Pause(SnailRtmConsole* self, double seconds) {
   return Guarded(self, [=](Console& c) { c.Pause(seconds); });
 }
-int Random(SnailRtmConsole* self, double* value) {
-  return Guarded(self, [=](Console& c) { *value = c.Random(); });
+int Random(SnailRtmConsole* self, double* values, size_t count) {
+  return Guarded(self,
+                 [=](Console& c) { std::generate_n(values, count, [&] { return c.Random(); }); });
 }
 int Reseed(SnailRtmConsole* self, double seed) {
   return Guarded(self, [=](Console& c) { c.Reseed(seed); });
