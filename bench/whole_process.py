@@ -5,6 +5,7 @@ Runs build/snail, build/snail-rtm and, when installed, moon-buggy and worm, each
 on a pseudo-terminal of its own (80x25, TERM=xterm-256color), one after the
 other and several times over, and in the same rounds build/bench/bare_loop,
 a program that only wakes (0, 11, 22, 50 and 100 times a second): the floor.
+Each round starts with another of them, so that none always runs first.
 It prints one table of medians:
 
   wake-ups/s  voluntary context switches (/proc/PID/status) over a window
@@ -404,6 +405,16 @@ def rtm_ratios(names, runs, starts):
     return lines
 
 
+BARE_LOOPS = "bare loops"
+
+
+def rotated(names, by):
+    """The names in turn, starting with the by-th: each round starts with
+    another, so that no program always runs first or after the same one."""
+    by %= len(names)
+    return names[by:] + names[:by]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -436,15 +447,18 @@ def main():
     # program's file slows every start of it), one start of each program in
     # turn after one of the bare loop, so that they share whatever else the
     # machine is doing; each counts net of the bare loop's start beside it.
+    # The order of the programs turns from one start, and one round, to the
+    # next.
     print(f"first screens: {args.starts} starts each", file=sys.stderr)
     starts = {name: [] for name in programs}
     trivial = []
-    for _ in range(args.starts):
+    for start in range(args.starts):
         floor = first_screen_ms([bare_loop, "0"], BARE_MARKER, 1)
         if not floor:
             continue
         trivial.append(floor[0])
-        for name, (kind, path) in programs.items():
+        for name in rotated(list(programs), start):
+            kind, path = programs[name]
             marker = b"QUIT" if kind == "snail" else PEERS[name][1]
             starts[name] += [ms - floor[0] for ms in first_screen_ms([path], marker, 1)]
 
@@ -455,20 +469,23 @@ def main():
     try:
         for rep in range(args.reps):
             round_runs = {}
-            for name, (kind, path) in programs.items():
+            bare = {}
+            for name in rotated(list(programs) + [BARE_LOOPS], rep):
                 print(f"run {rep + 1}/{args.reps}: {name}", file=sys.stderr)
+                if name == BARE_LOOPS:
+                    bare = {rate: measure_bare(bare_loop, rate, args.window) for rate in BARE_RATES}
+                    continue
+                kind, path = programs[name]
                 if kind == "snail":
                     round_runs[name] = measure_snail(path, args.window, counter)
                 else:
                     _, marker, key = PEERS[name]
                     round_runs[name] = measure_peer(path, marker, key, args.window)
-            print(f"run {rep + 1}/{args.reps}: bare loops", file=sys.stderr)
-            bare = {rate: measure_bare(bare_loop, rate, args.window) for rate in BARE_RATES}
             for rate, figures in bare.items():
                 bare_runs[rate].append(figures)
-            for name, run in round_runs.items():
-                runs[name].append(run)
-                ratios[name].append(with_floor(run, bare))
+            for name in programs:
+                runs[name].append(round_runs[name])
+                ratios[name].append(with_floor(round_runs[name], bare))
     finally:
         counter.remove()
 
