@@ -384,17 +384,18 @@ def cell(name, row, form, runs, starts, ratios):
 
 
 def rtm_ratios(names, runs, starts):
-    """NAME-rtm against NAME, figure by figure, each the median of one round's ratios."""
+    """NAME-rtm against NAME, figure by figure: each the median of one round's
+    ratios, and the first screens' medians' ratio."""
     lines = []
     for name in names:
         base = name[:-len("-rtm")] if name.endswith("-rtm") else None
         if base not in names:
             continue
         parts = []
-        pairs = list(zip(starts[name], starts[base]))
-        net = [a / b for a, b in pairs if b > 0]
-        if net:
-            parts.append(f"first screen ×{median(net):.2f}")
+        # The medians' ratio: a start's net time is small beside its noise,
+        # and one start's ratio to another's swings widely.
+        if median(starts[name]) and median(starts[base]):
+            parts.append(f"first screen ×{median(starts[name]) / median(starts[base]):.2f}")
         for row, _ in ROWS_SHOWN:
             if row.endswith(("CPU %", "RSS MB")) and not row.startswith("idle"):
                 rounds = [a[row] / b[row] for a, b in zip(runs[name], runs[base])
