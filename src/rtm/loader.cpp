@@ -83,36 +83,40 @@ bool Read(int file, void* into, std::size_t size, std::uint64_t offset) {
   return pread(file, into, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
 }
 
-// The file's program headers; none when they cannot be read.
-std::vector<ElfW(Phdr)> Segments(int file, const ElfW(Ehdr) & header) {
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
-    segments.clear();
-  return segments;
-}
+// What a check reads of an ELF file first, once: its size, its header and
+// its program headers.
+struct ElfFile {
+  std::uint64_t size = 0;
+  ElfW(Ehdr) header{};
+  std::vector<ElfW(Phdr)> segments;
+};
 
-// Whether every loadable segment lies within the file; the loader maps them,
-// and a part beyond the end would fault when touched.
-bool SegmentsWithin(int file, const ElfW(Ehdr) & header, std::uint64_t fileSize) {
+// Reads the program headers; false when they do not lie whole within the
+// file, or one of its loadable segments does not (the loader maps them, and
+// a part beyond the end would fault when touched).
+bool ReadSegments(int file, ElfFile& elf) {
+  const ElfW(Ehdr)& header = elf.header;
   const std::uint64_t tableEnd =
       header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr));
-  if (header.e_phoff > fileSize || tableEnd > fileSize) return false;
-  std::vector<ElfW(Phdr)> segments(header.e_phnum);
-  if (!Read(file, segments.data(), segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
+  if (header.e_phoff > elf.size || tableEnd > elf.size) return false;
+  elf.segments.resize(header.e_phnum);
+  if (!Read(file, elf.segments.data(), elf.segments.size() * sizeof(ElfW(Phdr)), header.e_phoff))
     return false;
-  for (const ElfW(Phdr) & segment : segments) {
+  for (const ElfW(Phdr) & segment : elf.segments) {
     if (segment.p_type != PT_LOAD) continue;
-    if (segment.p_offset > fileSize || segment.p_filesz > fileSize - segment.p_offset) return false;
+    if (segment.p_offset > elf.size || segment.p_filesz > elf.size - segment.p_offset) return false;
   }
   return true;
 }
 
-// What keeps the open file from being loaded by this program, or nothing.
-std::optional<std::string> Unloadable(int file, ElfW(Ehdr) & header) {
+// What keeps the open file from being loaded by this program, or nothing;
+// reads its size, header and program headers into elf.
+std::optional<std::string> Unloadable(int file, ElfFile& elf) {
   struct stat status {};
   if (fstat(file, &status) != 0) return std::string("cannot be read: ") + std::strerror(errno);
   if (!S_ISREG(status.st_mode)) return "not a regular file";
-  const auto fileSize = static_cast<std::uint64_t>(status.st_size);
+  elf.size = static_cast<std::uint64_t>(status.st_size);
+  ElfW(Ehdr)& header = elf.header;
   const unsigned char* ident = header.e_ident;
   if (!Read(file, &header, EI_NIDENT, 0) || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
     return "not an ELF file";
@@ -124,7 +128,7 @@ std::optional<std::string> Unloadable(int file, ElfW(Ehdr) & header) {
   if (header.e_machine != __ehdr_start.e_machine) return "built for another machine";
   if (header.e_type != ET_DYN) return "not a shared object";
   if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0) return "no segments to load";
-  if (!SegmentsWithin(file, header, fileSize)) return "truncated: a segment lies beyond its end";
+  if (!ReadSegments(file, elf)) return "truncated: a segment lies beyond its end";
   return std::nullopt;
 }
 
@@ -161,14 +165,13 @@ std::optional<std::string> UntrustedFolders(fs::path folder, const Trusted& trus
   }
 }
 
-// Why the module at path, open as file, may have been changed by someone
-// other than those trusted, or nothing: the file, the folders on the way to
-// its name, and, where that name is a link, the folders on the way to the
-// file it leads to.
-std::optional<std::string> Untrusted(const std::string& path, int file) {
-  struct stat status {};
+// Why the module at path, whose open file has that status, may have been
+// changed by someone other than those trusted, or nothing: the file, the
+// folders on the way to its name, and, where that name is a link, the
+// folders on the way to the file it leads to.
+std::optional<std::string> Untrusted(const std::string& path, const struct stat& status) {
   struct stat program {};
-  if (fstat(file, &status) != 0 || stat("/proc/self/exe", &program) != 0)
+  if (stat("/proc/self/exe", &program) != 0)
     return std::string("cannot be checked: ") + std::strerror(errno);
   const Trusted trusted{geteuid(), program.st_uid};
   if (const std::optional<std::string> reason = OpenToOthers(status, trusted))
@@ -188,17 +191,16 @@ std::optional<std::string> Untrusted(const std::string& path, int file) {
 // hold the program headers, the dynamic symbols and the notes) and the table
 // of sections. Debugging data and the full symbol table stay out. Parts less
 // than a page apart (the segments' alignment) are copied as one.
-std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(int file,
-                                                                 const ElfW(Ehdr) & header,
-                                                                 std::uint64_t fileSize) {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> PartsToCopy(const ElfFile& elf) {
+  const ElfW(Ehdr)& header = elf.header;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> parts{
       {0, header.e_phoff + std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr))}};
-  for (const ElfW(Phdr) & segment : Segments(file, header))
+  for (const ElfW(Phdr) & segment : elf.segments)
     if (segment.p_type == PT_LOAD)
       parts.emplace_back(segment.p_offset, segment.p_offset + segment.p_filesz);
   const std::uint64_t sectionsEnd =
       header.e_shoff + std::uint64_t{header.e_shnum} * header.e_shentsize;
-  if (header.e_shoff < fileSize && sectionsEnd <= fileSize)
+  if (header.e_shoff < elf.size && sectionsEnd <= elf.size)
     parts.emplace_back(header.e_shoff, sectionsEnd);
   std::sort(parts.begin(), parts.end());
   constexpr std::uint64_t kPage = 4096;
@@ -279,8 +281,8 @@ std::string Hex(std::uint64_t value) {
 
 // The module's note, read from the file's note segments; nothing when it
 // carries none.
-std::optional<SnailRtmNote> FindNote(int file, const ElfW(Ehdr) & header) {
-  for (const ElfW(Phdr) & segment : Segments(file, header)) {
+std::optional<SnailRtmNote> FindNote(int file, const std::vector<ElfW(Phdr)>& segments) {
+  for (const ElfW(Phdr) & segment : segments) {
     if (segment.p_type != PT_NOTE) continue;
     // Notes follow each other, each padded to 4 bytes.
     for (std::uint64_t at = 0; at + 12 <= segment.p_filesz;) {
@@ -546,17 +548,16 @@ std::optional<std::string> TableMisfit(const SnailRtmTable& table) {
 // fits this program, or nothing: an object of the size the note gives,
 // with the head the note gives, whose every slot the loader fills with an
 // address in the module's code.
-std::optional<std::string> EntryMisfit(int file, const ElfW(Ehdr) & header,
-                                       const SnailRtmNote& note, std::uint64_t fileSize) {
-  const std::optional<ElfW(Sym)> entry = FindEntry(file, header, fileSize);
+std::optional<std::string> EntryMisfit(int file, const ElfFile& elf, const SnailRtmNote& note) {
+  const std::optional<ElfW(Sym)> entry = FindEntry(file, elf.header, elf.size);
   if (!entry) return "not this program's module: it has no entry " SNAIL_RTM_ENTRY;
-  const std::vector<ElfW(Phdr)> segments = Segments(file, header);
+  const std::vector<ElfW(Phdr)>& segments = elf.segments;
   SnailRtmTable table{};
   if (ELF64_ST_TYPE(entry->st_info) != STT_OBJECT || entry->st_size != note.size ||
       !ReadLoaded(file, segments, entry->st_value, &table, sizeof table))
     return kNoTable;
   if (auto misfit = TableMisfit(table)) return misfit;
-  const std::optional<std::uint32_t> relative = RelativeType(header);
+  const std::optional<std::uint32_t> relative = RelativeType(elf.header);
   if (!relative) return "its entry table cannot be checked on this machine";
   Slots slots(entry->st_value, table);
   if (!ApplyRelocations(file, *relative, segments, slots))
@@ -591,17 +592,15 @@ std::optional<std::string> LoadedMisfit(const SnailRtmTable* table) {
 // What the file tells of the module before any of its code runs: why it
 // cannot be this program's, or nothing.
 std::optional<std::string> Refused(int file) {
-  ElfW(Ehdr) header{};
-  if (const std::optional<std::string> reason = Unloadable(file, header))
+  ElfFile elf;
+  if (const std::optional<std::string> reason = Unloadable(file, elf))
     return "not a loadable module (" + *reason + ")";
-  const std::optional<SnailRtmNote> note = FindNote(file, header);
+  const std::optional<SnailRtmNote> note = FindNote(file, elf.segments);
   if (!note) return "not this program's module: it carries no " SNAIL_RTM_NOTE_NAME " note";
   const std::uint64_t fingerprint =
       std::uint64_t{note->fingerprintHigh} << 32 | note->fingerprintLow;
   if (auto misfit = Misfit(note->version, fingerprint, note->size)) return misfit;
-  struct stat status {};
-  if (fstat(file, &status) != 0) return std::string("cannot be read: ") + std::strerror(errno);
-  return EntryMisfit(file, header, *note, static_cast<std::uint64_t>(status.st_size));
+  return EntryMisfit(file, elf, *note);
 }
 
 // Checks and loads the module at path, from the file already open there.
@@ -609,14 +608,13 @@ LoadResult Load(const std::string& path, int file) {
   struct stat status {};
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
     return {nullptr, Refusal(path, "not a loadable module (not a regular file)")};
-  if (const std::optional<std::string> reason = Untrusted(path, file))
+  if (const std::optional<std::string> reason = Untrusted(path, status))
     return {nullptr, Refusal(path, "not trusted: " + *reason)};
-  ElfW(Ehdr) header{};
-  if (const std::optional<std::string> reason = Unloadable(file, header))
+  ElfFile elf;
+  if (const std::optional<std::string> reason = Unloadable(file, elf))
     return {nullptr, Refusal(path, "not a loadable module (" + *reason + ")")};
   std::string reason;
-  const int copy = SealedCopy(
-      file, PartsToCopy(file, header, static_cast<std::uint64_t>(status.st_size)), reason);
+  const int copy = SealedCopy(file, PartsToCopy(elf), reason);
   if (copy < 0) return {nullptr, Refusal(path, "not a loadable module (" + reason + ")")};
   if (const std::optional<std::string> refusal = Refused(copy)) {
     close(copy);

@@ -153,6 +153,12 @@ class Page {
     await this.page.touchscreen.tap(x, y);
   }
 
+  // A tap on START! at the main menu, then the race's track.
+  async tapStart(what) {
+    await this.tapRow(15);
+    return this.waitForBoard(raceShows, what);
+  }
+
   async tapMiddle(selector) {
     const box = await this.page.locator(selector).boundingBox();
     await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
@@ -437,8 +443,7 @@ const cases = {
   async tap(browser, url, options) {
     const page = await new Page(browser, url).open('', PHONE);
     await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
-    await page.tapRow(15);
-    await page.waitForBoard(raceShows, 'the race after a tap on START!');
+    await page.tapStart('the race after a tap on START!');
     const names = await page.hook(() => [1, 2].map((n) => document.getElementById('zone' + n).textContent));
     check(names.join() === 'Rubo,Pelko', `the tap zones are labelled ${names}`);
     const zone = await page.page.locator('#zone1').boundingBox();
@@ -459,8 +464,7 @@ const cases = {
     await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
     await page.tapRow(17);
     await page.waitForSame(headlessBoard(options, ['p']), 'PLAYERS: 2 after a tap on its row');
-    await page.tapRow(15);
-    await page.waitForBoard(raceShows, 'the race');
+    await page.tapStart('the race');
     const middle = async (selector) => {
       const box = await page.page.locator(selector).boundingBox();
       return {x: box.x + box.width / 2, y: box.y + box.height / 2};
@@ -486,8 +490,7 @@ const cases = {
     await page.tapRow(16);
     await page.tapRow(17);
     await page.waitForBoard((b) => textAt(b, 17, 36, 10) === 'PLAYERS: 2', 'two players');
-    await page.tapRow(15);
-    await page.waitForBoard(raceShows, 'the race');
+    await page.tapStart('the race');
     const middle = async (selector) => {
       const box = await page.page.locator(selector).boundingBox();
       return {x: box.x + box.width / 2, y: box.y + box.height / 2};
@@ -515,8 +518,7 @@ const cases = {
   async buttons(browser, url, options) {
     const page = await new Page(browser, url).open('', PHONE);
     await page.waitForSame(headlessBoard(options, []), 'the title screen and menu');
-    await page.tapRow(15);
-    await page.waitForBoard(raceShows, 'the race');
+    await page.tapStart('the race');
     await page.tapMiddle('#giveup1');
     await page.waitForBoard((b) => textAt(b, 9, 34, 13) === 'Rubo Gave Up!' && textAt(b, 10, 35, 11) === 'Pelko Wins!',
                             '"Rubo Gave Up!" and "Pelko Wins!"');
@@ -526,8 +528,7 @@ const cases = {
     await page.tapRow(3);
     await page.waitForSame(headlessBoard(options, ['s', 'w', ' ']), 'the menu after a tap on the outcome');
     await page.page.waitForTimeout(SETTLE_MS);
-    await page.tapRow(15);
-    await page.waitForBoard(raceShows, 'the second race');
+    await page.tapStart('the second race');
     await page.tapMiddle('button[data-key=d]');
     await page.waitForBoard(drawShows, '"Draw!"');
     await page.tapMiddle('#end');
@@ -539,16 +540,14 @@ const cases = {
     await two.waitForSame(headlessBoard(options, []), 'the title screen and menu');
     await two.tapRow(17);
     await two.waitForSame(headlessBoard(options, ['p']), 'PLAYERS: 2');
-    await two.tapRow(15);
-    await two.waitForBoard(raceShows, 'the race');
+    await two.tapStart('the race');
     await two.tapMiddle('#giveup2');
     await two.waitForBoard((b) => textAt(b, 9, 33, 14) === 'Pelko Gave Up!', '"Pelko Gave Up!"');
     await two.page.waitForTimeout(SETTLE_MS);
     await two.tapRow(20);
     await two.waitForSame(headlessBoard(options, ['p', 's', 'o', ' ']), 'the menu');
     await two.page.waitForTimeout(SETTLE_MS);
-    await two.tapRow(15);
-    await two.waitForBoard(raceShows, 'the second race');
+    await two.tapStart('the second race');
     await two.tapMiddle('button[data-key=Escape].race');
     await two.waitForSame(headlessBoard(options, ['p', 's', 'o', ' ', 's', 'Escape']),
                           'the menu after leaving the race');
@@ -574,8 +573,7 @@ const cases = {
     await page.press('Enter');
     await page.tapRow(16);
     await page.waitForSame(headlessBoard(options, ['o', 'n', 'A', 'n', 'é', 'ñ', 'Enter', ' ']), 'the menu');
-    await page.tapRow(15);
-    const board = await page.waitForBoard(raceShows, 'the race');
+    const board = await page.tapStart('the race');
     check(textAt(board, 7, 3, 5) === 'Anéñ ', `row 7 reads "${board.rows[6]}"`);
     await page.close();
   },
